@@ -1,0 +1,77 @@
+// Construction, start-up, asset resolution level, and what happens when the
+// window is minimised and restored.
+#include "myapp.h"
+
+// Every field starts at zero (see the header's initialisers) except Deck.
+MyApp::MyApp() = default;
+
+int MyApp::OnCreate() {
+    Mode = ModeMenu;
+    SetUpdateRate(60);
+    DevW = DeviceWidth();
+    DevH = DeviceHeight();
+    Reload();
+    Difficulty = 2;
+    MenuSlide = -32;
+    Paused = 0;
+    PauseDir = -1;
+    PauseY = -64;
+    for (int i = 0; i < 15; ++i) {
+        ToastBadge[i] = 0;
+        ToastTime[i] = 0;
+    }
+    for (int i = 0; i < 128; ++i) Badges[i] = false;
+    for (int i = 0; i < 25; ++i) Settings[i] = 0;
+    Settings[5] = 1;
+    Settings[1] = 1;
+    for (int i = 0; i <= 30; ++i) Scores[i] = 0;
+    Load();
+    for (int i = 0; i <= 32; ++i) Chans[i] = i;
+    return 0;
+}
+
+int MyApp::Reload() {
+    ClsR = ClsG = ClsB = 0;
+    ClsA = 1;
+    HDLevel = 1;
+    HDScale = 1.0f;
+    if (DeviceWidth() > 630 || DeviceHeight() > 630) {
+        HDLevel = 2;
+        HDScale = 0.5f;
+    }
+    if (DeviceWidth() > 1230 || DeviceHeight() > 1230) {
+        HDLevel = 4;
+        HDScale = 0.25f;
+    }
+    LoadImg(ImgStudioLogo, "common/TamselLogo", 256, 256, 1, 1);
+    Loading = 1;
+    return 0;
+}
+
+namespace {
+// A game that is starting or running comes back paused with the panel open.
+void PauseForSuspend(MyApp& app) {
+    if (app.Mode > 9) {
+        app.Paused = 1;
+        app.PauseDir = 1;
+        app.PauseY = static_cast<int>(jscrh * 0.5f);
+    } else {
+        app.Paused = 0;
+        app.PauseDir = 0;
+        app.PauseY = 0;
+    }
+}
+}  // namespace
+
+int MyApp::OnSuspend() {
+    PauseForSuspend(*this);
+    SetUpdateRate(5);
+    Save();
+    return 0;
+}
+
+int MyApp::OnResume() {
+    PauseForSuspend(*this);
+    SetUpdateRate(60);
+    return 0;
+}

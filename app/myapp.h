@@ -1,0 +1,226 @@
+// The whole game: one application object whose fields hold every piece of
+// state and whose methods are spread by topic over app/, present/, game/,
+// menus/ and persist/. Depends only on framework/framework.h.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "../framework/framework.h"
+
+// Program-wide globals.
+extern float jscrw, jscrh;      // current virtual screen size, refitted every frame
+extern float rawscrw, rawscrh;  // design size, 640 by 480
+extern int DebugMode;           // 1: frame-rate counter and state lines on stdout
+
+// Puts the globals back to their start values (a fresh process, for tests).
+void ResetGlobals();
+
+// Marks an omitted optional argument; also the position of a touch slot that
+// is up.
+constexpr float Omit = -3717.0f;
+constexpr int kUpSlot = -3717;
+
+// Display-list record kinds besides image slots.
+constexpr float kRectKind = -3717.0f;
+constexpr float kOvalKind = -3716.0f;
+constexpr int kRecordFloats = 15;
+constexpr int kDrawListFloats = 37500;
+
+// Modes.
+constexpr int ModeMenu = 1;
+constexpr int ModeLoadMenu = 2;
+constexpr int ModeGame = 10;
+constexpr int ModeLoadGame = 11;
+
+// Round phases.
+constexpr int PhaseHold = -1;
+constexpr int PhaseSequence = 0;
+constexpr int PhaseReveal = 1;
+constexpr int PhasePick = 2;
+constexpr int PhaseShuffle = 3;
+constexpr int PhaseAddPair = 4;
+
+// Image slots.
+constexpr int ImgDeck = 1;
+constexpr int ImgHeart = 2;
+constexpr int ImgPick = 5;
+constexpr int ImgBackground = 6;
+constexpr int ImgBadges = 80;
+constexpr int ImgFont = 90;
+constexpr int ImgIcade = 92;
+constexpr int ImgStudioLogo = 93;
+constexpr int ImgDpad = 94;
+constexpr int ImgButtons = 95;
+constexpr int ImgParts = 96;
+constexpr int ImgIcons = 97;
+constexpr int ImgLogo = 98;
+constexpr int ImgMenu = 99;
+
+// Sound slots.
+constexpr int SfxComboGoal = 1;
+constexpr int SfxCorrect = 3;
+constexpr int SfxRoundLost = 4;
+constexpr int SfxRoundWon = 5;
+constexpr int SfxSwap = 6;
+constexpr int SfxLand = 7;
+constexpr int SfxBoardTurn = 10;
+constexpr int SfxTurnFirst = 11;  // 11 to 16: card turning variants
+constexpr int SfxWrong = 17;
+constexpr int SfxBadge = 95;
+constexpr int SfxClick = 98;
+constexpr int SfxDialog = 99;
+
+// Logical keys asked of PlayKey.
+constexpr int PlayUp = 0;
+constexpr int PlayLeft = 3;
+constexpr int PlayRight = 5;
+constexpr int PlayDown = 8;
+constexpr int PlayAction = 10;
+constexpr int PlayBack = 99;
+
+// Board planes.
+constexpr int PlaneValue = 0;
+constexpr int PlaneFlip = 250;
+constexpr int PlaneFlipStep = 500;
+constexpr int PlaneOffsetY = 750;
+constexpr int PlaneOffsetX = 1000;
+
+class MyApp : public App {
+public:
+    MyApp();
+
+    int OnCreate() override;
+    int OnUpdate() override;
+    int OnSuspend() override;
+    int OnResume() override;
+    int OnRender() override;
+
+    int LoadImg(int slot, const std::string& name, int frameWidth, int frameHeight,
+                int frameCount, int flags);
+    int Reload();
+    int Load();
+    int Save();
+    int PlayKey(int code);
+    int ResetDraw();
+    int CLS2D(float r = Omit, float g = Omit, float b = Omit, float a = Omit);
+    int SetSize(float x, float y = Omit);
+    int DrawImg(int slot, float x, float y, float frame);
+    int Alpha(float a);
+    int SetCol(float r, float g, float b, float a = Omit);
+    int Rect(float x, float y, float w, float h);
+    int Button(int slot, float x, float y, int frame);
+    int PlaySFX(int slot, float rate, float volume, float pan);
+    std::string rstr(int value, int width, const std::string& pad);
+    int Text(float x, float y, std::u16string_view text, float alignX, float alignY);
+    int Text(float x, float y, std::string_view text, float alignX, float alignY);
+    int Menu();
+    int LoadMenu();
+    int Oval(float x, float y, float w, float h);
+    int WaitStart(int loading);
+    int MouseIn_Centered(float x, float y, float w, float h);
+    int GiveBadge(int badge);
+    int SetRot(float angle);
+    int Game();
+    int PauseMenu();
+    int InGame();
+    int LoadGame();
+    std::string MyNth();
+    int GameOver();
+    int CreditBox();
+    std::string BadgeID(int badge);
+    std::string BadgeName(int badge);
+    int BadgesBox();
+    int DeckBox();
+    int LoadFont(int slot, const std::string& name, int advance, int lineHeight);
+    int LoadSFX(int slot);
+    int Loader();
+    int ShowBadges();
+
+    // ---- helpers of app/ and present/ ----
+
+    // ---- helpers of game/ ----
+
+    // ---- helpers of menus/ and persist/ ----
+
+    // Fields, in the order of the state record.
+    int Mode = 0;
+    int DevW = 0, DevH = 0;
+    float ClsR = 0, ClsG = 0, ClsB = 0;
+    float ClsA = 0;
+    int HDLevel = 0;
+    float HDScale = 0;
+    std::array<ImageRef, 100> Img{};
+    std::array<int, 300> ImgInfo{};
+    int Loading = 0;
+    int Difficulty = 0;
+    int MenuSlide = 0;
+    int Paused = 0;
+    int PauseDir = 0;
+    int PauseY = 0;
+    int Count = 0;
+    std::array<int, 15> ToastBadge{};
+    std::array<int, 15> ToastTime{};
+    std::array<bool, 256> Badges{};
+    std::array<int, 25> Settings{};
+    std::array<int, 60> Scores{};
+    int Near = 0;
+    int AllRight = 0;
+    int OriginY = 0;
+    int Deck = 1;
+    std::array<int, 33> Chans{};
+    int RenderMs = 0;
+    int RenderFps = 0;
+    int RenderFpsAvg = 0;
+    float ScaleX = 0, ScaleY = 0;
+    int Landscape = 0;
+    int DrawLen = 0;
+    std::array<float, kDrawListFloats> DrawList{};
+    int MX = 0, MY = 0;
+    int OldMX = 0, OldMY = 0;
+    int WasDown = 0;
+    int MDown = 0;
+    std::array<int, 10> TDown{};
+    std::array<int, 10> TX{}, TY{};
+    int ClickLatch = 0;
+    int KeyLatch = 0;
+    int CreditsOpen = 0, BadgesOpen = 0, DeckOpen = 0;
+    float SizeX = 0, SizeY = 0;
+    float Rot = 0;
+    float ColR = 0, ColG = 0, ColB = 0, ColA = 0;
+    float PanelW = 0;
+    int CardFrame = 0;
+    int CX = 0, CY = 0;
+    int SfxNext = 0;
+    std::array<SoundRef, 100> Sfx{};
+    float BadgeScroll = 0, BadgeScrollTo = 0;
+    int FontImg = 0;
+    int SwapTmp = 0;
+    int K = 0;
+    int Score = 0;
+    int Spin = 0;
+    int BoardW = 0, BoardH = 0;
+    std::array<int, 1500> Board{};
+    int Phase = 0;
+    int GameEnded = 0;
+    int PickCount = 0;
+    std::array<int, 250> Picked{};
+    int Hints = 0;
+    std::array<int, 250> Sequence{};
+    int Combo = 0;
+    int ComboGoal = 0;
+    int Found = 0;
+    std::array<float, 500> Particles{};
+    int PhaseTimer = 0;
+    int PairCount = 0;
+    int ShownCount = 0;
+    int RevealCount = 0;
+    int Level = 0;
+    int Lives = 0;
+    int Progress = 0;
+    int SwapCount = 0;
+    int ShownScore = 0;
+    int PauseSel = 0;
+    int OverTimer = 0;
+};

@@ -1,0 +1,101 @@
+// The platform layer as the game sees it: the application base class and the
+// free functions the game calls for time, randomness, input, drawing, assets,
+// sound channels and the saved-state string. Every call forwards to the
+// backend that is current (desktop, headless or web); no backend header leaks
+// into game code.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Image;
+class Sound;
+using ImageRef = std::shared_ptr<Image>;
+using SoundRef = std::shared_ptr<Sound>;
+
+// The application object. Constructing one registers it; the loop calls its
+// callbacks one at a time on the main thread.
+class App {
+public:
+    App();
+    virtual ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    virtual int OnCreate() { return 0; }
+    virtual int OnUpdate() { return 0; }
+    virtual int OnSuspend() { return 0; }
+    virtual int OnResume() { return 0; }
+    virtual int OnRender() { return 0; }
+    virtual int OnLoading() { return 0; }
+};
+
+// The registered application, or null.
+App* CurrentApp();
+
+// Timing and randomness.
+int SetUpdateRate(int hz);
+int UpdateRate();
+int DeviceWidth();
+int DeviceHeight();
+int Millisecs();
+
+// Whole state of the random generator; 1234 at start.
+extern int Seed;
+float Rnd();
+float Rnd(float range);
+float Rnd(float low, float high);
+
+// Input. Positions are device pixels.
+float MouseX();
+float MouseY();
+int KeyDown(int code);
+float TouchX(int index);
+float TouchY(int index);
+float JoyX(int index);
+float JoyY(int index);
+
+// Drawing, in device pixels; only valid during OnRender.
+int SetColor(float r, float g, float b);
+int SetAlpha(float a);
+int DrawRect(float x, float y, float w, float h);
+int DrawEllipse(float x, float y, float rx, float ry);
+int DrawImage(const ImageRef& image, float x, float y, float rotation, float scaleX,
+              float scaleY, int frame);
+
+// Assets: names resolve against the data folder. Null when the file is
+// missing, undecodable or too small for its frames.
+ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
+                   int flags);
+SoundRef LoadSound(const std::string& path);
+
+// Sound channels.
+int StopChannel(int channel);
+int PlaySound(const SoundRef& sound, int channel, int flags);
+int SetChannelRate(int channel, float rate);
+int SetChannelVolume(int channel, float volume);
+int SetChannelPan(int channel, float pan);
+
+// The saved-state string; "" when there is none.
+int SaveState(const std::string& state);
+std::string LoadState();
+
+// Key codes the game reads beyond letters (capital ASCII) and digits.
+enum KeyCode : int {
+    KeyMouseLeft = 1,
+    KeyBackspace = 8,
+    KeyEnter = 13,
+    KeyShift = 16,
+    KeyControl = 17,
+    KeyEscape = 27,
+    KeySpace = 32,
+    KeyArrowLeft = 37,
+    KeyArrowUp = 38,
+    KeyArrowRight = 39,
+    KeyArrowDown = 40,
+    KeyDelete = 46,
+    KeyF11 = 122,
+    KeyJoy0Button0 = 256,
+    KeyTouch0 = 384,
+    KeyCodeCount = 512,
+};

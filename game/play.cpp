@@ -1,0 +1,4 @@
+// One tick of a game.
+#include "../app/myapp.h"
+
+int MyApp::Game() { return 0; }

@@ -1,0 +1,4 @@
+// Pause panel.
+#include "../app/myapp.h"
+
+int MyApp::PauseMenu() { return 0; }
