@@ -1,5 +1,130 @@
-// The tick: input sampling, press latches, mode dispatch, overlays.
+// The tick (Part 1.2): samples the pointer and touch slots, keeps the two
+// press latches, lets the back key close a menu dialog, runs the code of the
+// current mode (or the asset loader in its place), then records the
+// frame-rate counter and the badge notices on top. Also InGame, the pause
+// handling of a running game. The step order is fixed: other Parts rely on it.
 #include "myapp.h"
 
-int MyApp::OnUpdate() { return 0; }
-int MyApp::InGame() { return 0; }
+#include <string>
+
+namespace {
+
+// Device pixels to virtual units, truncated toward zero. Before the first
+// fit the scale is 0; treat it as 1 rather than divide by zero.
+int ToVirtual(float device, float scale) {
+    return static_cast<int>(device / (scale > 0 ? scale : 1.0f));
+}
+
+// The logical keys whose release clears KeyLatch, in the order tested.
+constexpr int kGameKeys[] = {PlayUp, PlayLeft, PlayRight, PlayDown, 10, 11, 12, 13,
+                             14,     15,       16,        17,       PlayBack};
+
+}  // namespace
+
+int MyApp::OnUpdate() {
+    // 1-4. Pointer sample. A drag starts with a zero step on the press tick.
+    OldMX = MX;
+    OldMY = MY;
+    MX = ToVirtual(MouseX(), ScaleX);
+    MY = ToVirtual(MouseY(), ScaleY);
+    if (WasDown == 0 && KeyDown(KeyMouseLeft) == 1) {
+        OldMX = MX;
+        OldMY = MY;
+    }
+    MDown = KeyDown(KeyMouseLeft);
+    for (int i = 0; i < 10; ++i) {
+        TDown[i] = 0;
+        TX[i] = TY[i] = kUpSlot;
+        if (KeyDown(KeyTouch0 + i)) {
+            TDown[i] = 1;
+            TX[i] = ToVirtual(TouchX(i), ScaleX);
+            TY[i] = ToVirtual(TouchY(i), ScaleY);
+            MDown = 1;
+        }
+    }
+    WasDown = KeyDown(KeyMouseLeft);
+
+    // 5-6. Latches fall once their input is fully released.
+    if (MDown == 0) ClickLatch = 0;
+    bool anyKey = false;
+    for (int key : kGameKeys) {
+        if (PlayKey(key)) {
+            anyKey = true;
+            break;
+        }
+    }
+    if (!anyKey) KeyLatch = 0;
+
+    // 7. Back closes the menu's dialogs, and uses up both the key and any
+    // pointer press still held.
+    if (KeyLatch == 0 && ClickLatch == 0 && PlayKey(PlayBack) && Mode == ModeMenu &&
+        (CreditsOpen == 1 || BadgesOpen == 1 || DeckOpen == 1)) {
+        CreditsOpen = BadgesOpen = DeckOpen = 0;
+        KeyLatch = 1;
+        ClickLatch = 1;
+    }
+
+    // 8. Mode dispatch; the loader replaces it entirely.
+    if (Loading == 0) {
+        switch (Mode) {
+        case ModeMenu:
+            Menu();
+            break;
+        case ModeLoadMenu:
+            LoadMenu();
+            Mode = ModeMenu;
+            break;
+        case ModeGame:
+            Game();
+            InGame();
+            break;
+        case ModeLoadGame:
+            LoadGame();
+            break;
+        default:
+            break;
+        }
+        if (Mode == ModeGame && GameEnded > 0) GameOver();
+        // Also right after the call above when it has just ended the game.
+        if (Mode == ModeMenu || Mode == ModeLoadMenu) GameOver();
+        if (Mode == ModeMenu && CreditsOpen == 1) CreditBox();
+        if (Mode == ModeMenu && BadgesOpen == 1) BadgesBox();
+        if (DeckOpen == 1) DeckBox();
+    }
+
+    // 9. Asset loading. A game running when it starts is abandoned unscored.
+    if (Loading > 0) {
+        Loader();
+        if (Mode == ModeGame) Mode = ModeMenu;
+    }
+
+    // 10-11. Overlays common to every tick, always on top.
+    if (DebugMode == 1) {
+        ResetDraw();
+        Text(16, jscrh - 16, std::to_string(RenderFpsAvg), 0, 0);
+    }
+    ShowBadges();
+    return 0;
+}
+
+int MyApp::InGame() {
+    ResetDraw();
+    MenuSlide = -32;  // the main menu slides in again next time
+
+    if (PlayKey(PlayBack) && Paused == 0 && KeyLatch == 0) {
+        KeyLatch = 1;
+        Paused = 1;
+        PauseDir = 1;
+        PauseSel = 0;
+        PlaySFX(SfxClick, 1.0f, 0.5f, 0);
+    }
+    if (Button(ImgIcons, 16, 16, 0) && ClickLatch == 0 && Paused == 0) {
+        Paused = 1;
+        PauseDir = 1;
+        ClickLatch = 1;
+        PauseSel = 0;
+        PlaySFX(SfxClick, 1.0f, 0.5f, 0);
+    }
+    if (Paused == 1) PauseMenu();
+    return 0;
+}
