@@ -1,5 +1,123 @@
-// The staged asset loader and its loading screen.
+// The staged asset loader (Part 1.4): one asset per tick over 32 stages, then
+// a finishing call, while the loading screen spins. The resolution level is
+// recomputed on every call so a window-size change mid-load (which resets
+// Loading to 1) reloads everything at the new level. Missing files leave
+// their slots empty; nothing stops, reports or retries.
 #include "myapp.h"
 
-int MyApp::Loader() { Loading = 0; return 0; }
-int MyApp::WaitStart(int) { return 0; }
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int kStages = 32;
+
+// One stage: an image, the font, or a sound.
+struct Stage {
+    enum Kind { Image, Font, Sound } kind;
+    int slot;
+    const char* name;  // images and font; the deck's name is built from Deck
+    int w, h, frames;  // image frame size and count; font advance and line height
+};
+
+constexpr Stage kStageTable[kStages] = {
+    {Stage::Image, ImgIcons, "common/icons", 32, 32, 16},
+    {Stage::Image, ImgButtons, "common/Buttons", 64, 64, 16},
+    {Stage::Image, ImgDpad, "common/dpad", 32, 32, 16},
+    {Stage::Image, ImgIcade, "common/icade", 64, 64, 2},
+    {Stage::Image, ImgStudioLogo, "common/TamselLogo", 256, 256, 1},
+    {Stage::Font, ImgFont, "fonts/editundo", 7, 10, 0},
+    {Stage::Sound, 1, nullptr, 0, 0, 0},
+    {Stage::Sound, 95, nullptr, 0, 0, 0},
+    {Stage::Sound, 98, nullptr, 0, 0, 0},
+    {Stage::Sound, 99, nullptr, 0, 0, 0},
+    {Stage::Image, ImgMenu, "menu", 256, 256, 4},
+    {Stage::Image, ImgLogo, "logo", 256, 128, 1},
+    {Stage::Image, ImgParts, "parts", 8, 8, 16},
+    {Stage::Image, ImgBadges, "BadgesA", 64, 64, 64},
+    {Stage::Image, ImgDeck, nullptr, 48, 64, 25},
+    {Stage::Image, ImgHeart, "heart", 32, 32, 1},
+    {Stage::Sound, 2, nullptr, 0, 0, 0},
+    {Stage::Sound, 3, nullptr, 0, 0, 0},
+    {Stage::Sound, 4, nullptr, 0, 0, 0},
+    {Stage::Sound, 5, nullptr, 0, 0, 0},
+    {Stage::Sound, 6, nullptr, 0, 0, 0},
+    {Stage::Sound, 7, nullptr, 0, 0, 0},
+    {Stage::Sound, 10, nullptr, 0, 0, 0},
+    {Stage::Sound, 11, nullptr, 0, 0, 0},
+    {Stage::Sound, 12, nullptr, 0, 0, 0},
+    {Stage::Sound, 13, nullptr, 0, 0, 0},
+    {Stage::Sound, 14, nullptr, 0, 0, 0},
+    {Stage::Sound, 15, nullptr, 0, 0, 0},
+    {Stage::Sound, 16, nullptr, 0, 0, 0},
+    {Stage::Sound, 17, nullptr, 0, 0, 0},
+    {Stage::Image, ImgPick, "Pick", 48, 64, 8},
+    {Stage::Image, ImgBackground, "BG_01", 128, 128, 1},
+};
+
+}  // namespace
+
+int MyApp::Loader() {
+    HDLevel = 1;
+    HDScale = 1.0f;
+    if (DeviceWidth() > 630 || DeviceHeight() > 630) {
+        HDLevel = 2;
+        HDScale = 0.5f;
+    }
+    if (DeviceWidth() > 1230 || DeviceHeight() > 1230) {
+        HDLevel = 4;
+        HDScale = 0.25f;
+    }
+
+    if (Loading >= 1 && Loading <= kStages) {
+        const Stage& s = kStageTable[Loading - 1];
+        switch (s.kind) {
+        case Stage::Image:
+            if (s.slot == ImgDeck)
+                LoadImg(s.slot, "Deck_" + rstr(Deck, 2, "0"), s.w, s.h, s.frames, 1);
+            else
+                LoadImg(s.slot, s.name, s.w, s.h, s.frames, 1);
+            break;
+        case Stage::Font:
+            LoadFont(s.slot, s.name, s.w, s.h);
+            break;
+        case Stage::Sound:
+            LoadSFX(s.slot);
+            break;
+        }
+        Loading = Loading + 1;
+    } else {
+        Loading = 0;  // finished
+    }
+
+    WaitStart(1);
+    return 0;
+}
+
+// The loading screen: two rings of eleven dots turning 16 degrees per call
+// around a yellow disc, an orange band and the studio logo.
+int MyApp::WaitStart(int) {
+    CLS2D(40, 40, 80, 1);
+    const int size = static_cast<int>(jscrw < jscrh ? jscrw : jscrh);
+    Spin = Spin + 16;
+
+    const double cx = jscrw * 0.5, cy = jscrh * 0.5;
+    auto f = [](double v) { return static_cast<float>(v); };
+    auto ring = [&](float shade, int offset) {
+        for (int i = 0; i <= 10; ++i) {
+            SetCol(shade, shade, shade, static_cast<float>(i) / 10.0f);
+            double a = static_cast<double>(Spin + 16 * i + offset) * std::numbers::pi / 180.0;
+            Oval(f(cx + size * std::sin(a) * 0.25), f(cy - size * std::cos(a) * 0.25), 8, 8);
+        }
+    };
+
+    ring(250, 180);
+    SetCol(255, 255, 0, 0.8f);
+    Oval(f(cx), f(cy), f(size * 0.3), f(size * 0.3));
+    SetCol(250, 160, 60, 0.7f);
+    Rect(0, f(jscrh * 0.4), jscrw, f(jscrh * 0.2));
+    ResetDraw();
+    DrawImg(ImgStudioLogo, f(cx), f(jscrh * 0.48), 0);
+    ring(50, 0);
+    return 0;
+}
