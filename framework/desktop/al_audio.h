@@ -1,0 +1,44 @@
+// The sound channels of the desktop backend on OpenAL Soft: one source per
+// channel, mono buffers so that pan works, pitch for rate, gain for volume.
+// Pairs with desktop_platform. No device (or a device that goes away) means
+// silence, never an error: sounds still load so the game behaves the same.
+// No streaming, no music, no 3D placement beyond left-right pan.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "../platform.h"
+
+class AlAudio {
+public:
+    static constexpr int kChannels = 33;
+
+    AlAudio();
+    ~AlAudio();
+    AlAudio(const AlAudio&) = delete;
+    AlAudio& operator=(const AlAudio&) = delete;
+
+    // Opens the default device. False (with one line on stderr) when there is
+    // none; every other call then does nothing.
+    bool Open();
+    // Stops everything and closes the device, so a recording backend flushes
+    // its file.
+    void Close();
+    // Notices a device that went away; cheap, call now and then.
+    void Poll();
+
+    SoundRef LoadSound(const std::string& path);
+    void Stop(int channel);
+    void Play(const Sound& sound, int channel, int flags);
+    void SetRate(int channel, float rate);
+    void SetVolume(int channel, float volume);
+    void SetPan(int channel, float pan);
+    void Pause();
+    void Resume();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> s_;
+};

@@ -1,0 +1,299 @@
+// The desktop backend's window, input, clock and state file: see
+// desktop_platform.h.
+#include "desktop_platform.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "../state_file.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_quit = 0;
+
+void ReportGlfwError(int code, const char* text) {
+    std::fprintf(stderr, "GLFW error %d: %s\n", code, text ? text : "");
+}
+
+void SleepSeconds(double s) {
+    if (s <= 0) return;
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(s);
+    ts.tv_nsec = static_cast<long>((s - static_cast<double>(ts.tv_sec)) * 1e9);
+    nanosleep(&ts, nullptr);
+}
+
+// The monitor that holds most of the window, for the fullscreen toggle.
+GLFWmonitor* MonitorOf(GLFWwindow* window) {
+    int wx, wy, ww, wh;
+    glfwGetWindowPos(window, &wx, &wy);
+    glfwGetWindowSize(window, &ww, &wh);
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    GLFWmonitor* best = glfwGetPrimaryMonitor();
+    long long bestArea = 0;
+    for (int i = 0; i < count; ++i) {
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
+        if (!mode) continue;
+        int mx, my;
+        glfwGetMonitorPos(monitors[i], &mx, &my);
+        long long w = std::min(wx + ww, mx + mode->width) - std::max(wx, mx);
+        long long h = std::min(wy + wh, my + mode->height) - std::max(wy, my);
+        if (w > 0 && h > 0 && w * h > bestArea) {
+            bestArea = w * h;
+            best = monitors[i];
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+DesktopPlatform::~DesktopPlatform() { Close(); }
+
+void DesktopPlatform::RequestQuit() { g_quit = 1; }
+
+bool DesktopPlatform::Open(const char* title, int width, int height) {
+    glfwSetErrorCallback(ReportGlfwError);
+    if (!glfwInit()) {
+        std::fprintf(stderr, "Cannot open a window: no display.\n");
+        return false;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    // Hidden until it stands in the middle of the screen.
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+    if (!window_) {
+        std::fprintf(stderr, "Cannot open a window with OpenGL 3.3.\n");
+        glfwTerminate();
+        return false;
+    }
+    glfwSetWindowUserPointer(window_, this);
+    glfwMakeContextCurrent(window_);
+    // The loop paces itself by the clock; a driver that blocks in the swap
+    // would only add its own wait on top.
+    glfwSwapInterval(0);
+    if (!renderer_.Init(glfwGetProcAddress)) {
+        glfwDestroyWindow(window_);
+        window_ = nullptr;
+        glfwTerminate();
+        return false;
+    }
+
+    if (GLFWmonitor* primary = glfwGetPrimaryMonitor()) {
+        int ax, ay, aw, ah;
+        glfwGetMonitorWorkarea(primary, &ax, &ay, &aw, &ah);
+        if (aw <= 0 || ah <= 0) {
+            const GLFWvidmode* mode = glfwGetVideoMode(primary);
+            glfwGetMonitorPos(primary, &ax, &ay);
+            aw = mode ? mode->width : width;
+            ah = mode ? mode->height : height;
+        }
+        glfwSetWindowPos(window_, ax + (aw - width) / 2, ay + (ah - height) / 2);
+    }
+
+    glfwSetKeyCallback(window_, OnKey);
+    glfwSetMouseButtonCallback(window_, OnMouseButton);
+    glfwSetCursorPosCallback(window_, OnCursor);
+    glfwSetWindowIconifyCallback(window_, OnIconify);
+    glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
+    glfwSetWindowSizeCallback(window_, OnWindowSize);
+    glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
+    glfwGetWindowSize(window_, &winWidth_, &winHeight_);
+    glfwShowWindow(window_);
+    glfwGetCursorPos(window_, &cursorX_, &cursorY_);
+
+    audio_.Open();
+    return true;
+}
+
+void DesktopPlatform::Close() {
+    audio_.Close();
+    if (window_) {
+        renderer_.Shutdown();
+        glfwDestroyWindow(window_);
+        window_ = nullptr;
+        glfwTerminate();
+    }
+}
+
+double DesktopPlatform::Now() { return glfwGetTime(); }
+
+void DesktopPlatform::WaitUntil(double t) {
+    // Sleep in the event wait (so input is handled as it comes) until just
+    // before the due time, then in short naps, then spin the last moment:
+    // the timer of the event wait can be late by a millisecond.
+    constexpr double kWakeEarly = 0.002, kSpin = 0.0002;
+    for (;;) {
+        if (CloseRequested() || minimized_) return;
+        double left = t - Now();
+        if (left <= 0) return;
+        if (left > kWakeEarly && window_)
+            glfwWaitEventsTimeout(left - kWakeEarly);
+        else if (left > kSpin)
+            SleepSeconds(left - kSpin);
+    }
+}
+
+void DesktopPlatform::PumpEvents() {
+    if (!window_) return;
+    glfwPollEvents();
+    PollJoystick();
+    double now = Now();
+    if (now >= nextAudioPoll_) {
+        audio_.Poll();
+        nextAudioPoll_ = now + 1.0;
+    }
+}
+
+void DesktopPlatform::WaitEvents() {
+    if (!window_) return;
+    // Not an endless wait: a signal does not wake the event wait, and the
+    // quit it asks for must still be seen.
+    glfwWaitEventsTimeout(0.25);
+}
+
+bool DesktopPlatform::CloseRequested() {
+    return g_quit != 0 || !window_ || glfwWindowShouldClose(window_);
+}
+
+float DesktopPlatform::MouseX() { return WindowToPixels(cursorX_, winWidth_, fbWidth_); }
+float DesktopPlatform::MouseY() { return WindowToPixels(cursorY_, winHeight_, fbHeight_); }
+
+int DesktopPlatform::KeyDown(int code) {
+    // Touch slot 0 is the left button at the cursor.
+    if (code == KeyTouch0) code = KeyMouseLeft;
+    return keys_.Held(code) ? 1 : 0;
+}
+
+void DesktopPlatform::BeginFrame() {
+    if (window_) glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
+    renderer_.BeginFrame(fbWidth_, fbHeight_);
+}
+
+void DesktopPlatform::EndFrame() {
+    renderer_.EndFrame();
+    if (window_) glfwSwapBuffers(window_);
+}
+
+bool DesktopPlatform::SaveState(const std::string& state) {
+    // A failed save says nothing; the next one tries again.
+    return WriteStateFileAtomically(kStateFileName, state);
+}
+
+std::string DesktopPlatform::LoadState() { return ReadStateFile(kStateFileName); }
+
+DesktopPlatform* DesktopPlatform::From(GLFWwindow* window) {
+    return static_cast<DesktopPlatform*>(glfwGetWindowUserPointer(window));
+}
+
+void DesktopPlatform::OnKey(GLFWwindow* window, int key, int, int action, int) {
+    DesktopPlatform* p = From(window);
+    if (!p || action == GLFW_REPEAT) return;
+    if (key == GLFW_KEY_F11 && action == GLFW_PRESS) p->ToggleFullscreen();
+    int code = KeyCodeForGlfwKey(key);
+    if (code == 0) return;
+    if (code == KeyShift || code == KeyControl) {
+        // Held while either of the pair is.
+        int left = code == KeyShift ? GLFW_KEY_LEFT_SHIFT : GLFW_KEY_LEFT_CONTROL;
+        int right = code == KeyShift ? GLFW_KEY_RIGHT_SHIFT : GLFW_KEY_RIGHT_CONTROL;
+        bool other = glfwGetKey(window, key == left ? right : left) == GLFW_PRESS;
+        p->keys_.Set(code, action == GLFW_PRESS || other);
+        return;
+    }
+    p->keys_.Set(code, action == GLFW_PRESS);
+}
+
+void DesktopPlatform::OnMouseButton(GLFWwindow* window, int button, int action, int) {
+    DesktopPlatform* p = From(window);
+    if (!p) return;
+    int code = button == GLFW_MOUSE_BUTTON_LEFT     ? KeyMouseLeft
+               : button == GLFW_MOUSE_BUTTON_RIGHT  ? 2
+               : button == GLFW_MOUSE_BUTTON_MIDDLE ? 4
+                                                    : 0;
+    if (code) p->keys_.Set(code, action == GLFW_PRESS);
+}
+
+void DesktopPlatform::OnCursor(GLFWwindow* window, double x, double y) {
+    if (DesktopPlatform* p = From(window)) {
+        p->cursorX_ = x;
+        p->cursorY_ = y;
+    }
+}
+
+void DesktopPlatform::OnIconify(GLFWwindow* window, int iconified) {
+    if (DesktopPlatform* p = From(window)) p->minimized_ = iconified == GLFW_TRUE;
+}
+
+void DesktopPlatform::OnFramebufferSize(GLFWwindow* window, int width, int height) {
+    if (DesktopPlatform* p = From(window)) {
+        p->fbWidth_ = width;
+        p->fbHeight_ = height;
+    }
+}
+
+void DesktopPlatform::OnWindowSize(GLFWwindow* window, int width, int height) {
+    if (DesktopPlatform* p = From(window)) {
+        p->winWidth_ = width;
+        p->winHeight_ = height;
+    }
+}
+
+void DesktopPlatform::PollJoystick() {
+    std::array<bool, kJoyButtons> buttons{};
+    float x = 0, y = 0;
+    GLFWgamepadstate pad;
+    if (glfwJoystickIsGamepad(GLFW_JOYSTICK_1) && glfwGetGamepadState(GLFW_JOYSTICK_1, &pad)) {
+        MapGamepadButtons(pad.buttons, buttons);
+        x = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+        y = pad.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    } else if (glfwJoystickPresent(GLFW_JOYSTICK_1)) {
+        int count = 0;
+        const unsigned char* raw = glfwGetJoystickButtons(GLFW_JOYSTICK_1, &count);
+        for (int i = 0; raw && i < count && i < kJoyButtons; ++i)
+            buttons[static_cast<std::size_t>(i)] = raw[i] == GLFW_PRESS;
+        const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1, &count);
+        if (axes && count >= 2) {
+            x = axes[0];
+            y = axes[1];
+        }
+    }
+    // GLFW's y axis points down; the game's points up.
+    joyX_ = std::clamp(x, -1.0f, 1.0f);
+    joyY_ = std::clamp(-y, -1.0f, 1.0f);
+    for (int i = 0; i < kJoyButtons; ++i) {
+        bool down = buttons[static_cast<std::size_t>(i)];
+        if (down != joyButtons_[static_cast<std::size_t>(i)])
+            keys_.Set(KeyJoy0Button0 + i, down);
+    }
+    joyButtons_ = buttons;
+}
+
+void DesktopPlatform::ToggleFullscreen() {
+    if (!window_) return;
+    if (glfwGetWindowMonitor(window_)) {
+        glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_, windowedW_, windowedH_, 0);
+        return;
+    }
+    GLFWmonitor* monitor = MonitorOf(window_);
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+    glfwGetWindowSize(window_, &windowedW_, &windowedH_);
+    // The monitor's own mode: no mode switch, just a window without borders
+    // that covers it.
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}

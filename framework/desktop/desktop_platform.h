@@ -1,0 +1,111 @@
+// The desktop backend: a GLFW 3.3 window with an OpenGL 3.3 core context,
+// keyboard, mouse and joystick 0 input, the clock, the state file in the
+// working directory, and the sound channels (al_audio) and drawing
+// (gl_renderer) it pairs with. One window, one joystick, no real touch
+// screens (touch slot 0 is the left mouse button at the cursor).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "../desktop_logic.h"
+#include "../platform.h"
+#include "al_audio.h"
+#include "gl_renderer.h"
+
+struct GLFWwindow;
+
+class DesktopPlatform : public Platform {
+public:
+    DesktopPlatform() = default;
+    ~DesktopPlatform() override;
+
+    // Opens the window (and its context) and the audio device. False, with a
+    // line on stderr, when no window can be had; a missing audio device only
+    // means silence.
+    bool Open(const char* title, int width, int height);
+    // Releases the audio device first (so buffered sound is flushed), then
+    // the window.
+    void Close();
+    // Safe to call from a signal handler: the loop ends at its next pass.
+    static void RequestQuit();
+
+    double Now() override;
+    void WaitUntil(double t) override;
+
+    void PumpEvents() override;
+    void WaitEvents() override;
+    bool CloseRequested() override;
+    bool Minimized() override { return minimized_; }
+    int DeviceWidth() override { return fbWidth_; }
+    int DeviceHeight() override { return fbHeight_; }
+
+    void BeginUpdate() override { keys_.BeginUpdate(); }
+    void EndUpdate() override { keys_.EndUpdate(); }
+
+    float MouseX() override;
+    float MouseY() override;
+    int KeyDown(int code) override;
+    float TouchX(int index) override { return index == 0 ? MouseX() : 0.0f; }
+    float TouchY(int index) override { return index == 0 ? MouseY() : 0.0f; }
+    float JoyX(int index) override { return index == 0 ? joyX_ : 0.0f; }
+    float JoyY(int index) override { return index == 0 ? joyY_ : 0.0f; }
+
+    void BeginFrame() override;
+    void EndFrame() override;
+    void SetColor(float r, float g, float b) override { renderer_.SetColor(r, g, b); }
+    void SetAlpha(float a) override { renderer_.SetAlpha(a); }
+    void DrawRect(float x, float y, float w, float h) override { renderer_.DrawRect(x, y, w, h); }
+    void DrawEllipse(float x, float y, float rx, float ry) override {
+        renderer_.DrawEllipse(x, y, rx, ry);
+    }
+    void DrawImage(const Image& image, float x, float y, float rotation, float scaleX,
+                   float scaleY, int frame) override {
+        renderer_.DrawImage(image, x, y, rotation, scaleX, scaleY, frame);
+    }
+
+    ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
+                       int flags) override {
+        return renderer_.LoadImage(path, frameWidth, frameHeight, frameCount, flags);
+    }
+    SoundRef LoadSound(const std::string& path) override { return audio_.LoadSound(path); }
+
+    void StopChannel(int channel) override { audio_.Stop(channel); }
+    void PlaySound(const Sound& sound, int channel, int flags) override {
+        audio_.Play(sound, channel, flags);
+    }
+    void SetChannelRate(int channel, float rate) override { audio_.SetRate(channel, rate); }
+    void SetChannelVolume(int channel, float volume) override { audio_.SetVolume(channel, volume); }
+    void SetChannelPan(int channel, float pan) override { audio_.SetPan(channel, pan); }
+    void PauseAudio() override { audio_.Pause(); }
+    void ResumeAudio() override { audio_.Resume(); }
+
+    bool SaveState(const std::string& state) override;
+    std::string LoadState() override;
+
+private:
+    static DesktopPlatform* From(GLFWwindow* window);
+    static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
+    static void OnCursor(GLFWwindow* window, double x, double y);
+    static void OnIconify(GLFWwindow* window, int iconified);
+    static void OnFramebufferSize(GLFWwindow* window, int width, int height);
+    static void OnWindowSize(GLFWwindow* window, int width, int height);
+
+    void PollJoystick();
+    void ToggleFullscreen();
+
+    GLFWwindow* window_ = nullptr;
+    GlRenderer renderer_;
+    AlAudio audio_;
+    PressLatch keys_;
+    bool minimized_ = false;
+    int fbWidth_ = 0, fbHeight_ = 0;  // pixels
+    int winWidth_ = 0, winHeight_ = 0;  // window units, what the cursor is in
+    double cursorX_ = 0, cursorY_ = 0;  // window units
+    float joyX_ = 0, joyY_ = 0;
+    std::array<bool, kJoyButtons> joyButtons_{};
+    // Where the window was before F11 made it fill its monitor.
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+    double nextAudioPoll_ = 0;
+};

@@ -1,0 +1,49 @@
+// The OpenGL 3.3 core renderer of the desktop backend: one shader pair,
+// everything drawn as textured triangles with a per-vertex colour, batched
+// until the texture changes. Pairs with desktop_platform (which owns the
+// context); needs the context current on this thread. No render targets, no
+// scissor, no blend modes other than alpha blending on premultiplied colour.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../desktop_logic.h"
+#include "../platform.h"
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Loads the GL entry points through `getProc` and builds the shader, the
+    // buffers and the white texture. False (with one line on stderr) when the
+    // context lacks what we need.
+    using Proc = void (*)();
+    bool Init(Proc (*getProc)(const char*));
+    void Shutdown();
+
+    void BeginFrame(int framebufferWidth, int framebufferHeight);
+    void EndFrame();
+
+    void SetColor(float r, float g, float b);
+    void SetAlpha(float a);
+    void DrawRect(float x, float y, float w, float h);
+    void DrawEllipse(float x, float y, float rx, float ry);
+    void DrawImage(const Image& image, float x, float y, float rotation, float scaleX,
+                   float scaleY, int frame);
+
+    // Decodes, premultiplies and uploads; null when the file is missing,
+    // undecodable or too small for its frames.
+    ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
+                       int flags);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> s_;
+};
