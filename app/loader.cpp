@@ -1,4 +1,4 @@
-// The staged asset loader (Part 1.4): one asset per tick over 32 stages, then
+// The staged asset loader: one asset per tick over 32 stages, then
 // a finishing call, while the loading screen spins. The resolution level is
 // recomputed on every call so a window-size change mid-load (which resets
 // Loading to 1) reloads everything at the new level. Missing files leave

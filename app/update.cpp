@@ -1,8 +1,8 @@
-// The tick (Part 1.2): samples the pointer and touch slots, keeps the two
+// The tick: samples the pointer and touch slots, keeps the two
 // press latches, lets the back key close a menu dialog, runs the code of the
 // current mode (or the asset loader in its place), then records the
 // frame-rate counter and the badge notices on top. Also InGame, the pause
-// handling of a running game. The step order is fixed: other Parts rely on it.
+// handling of a running game. The step order is fixed: the screens rely on it.
 #include "myapp.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-// Asset files (Part 2.2): short names become files in the data folder with a
+// Asset files: short names become files in the data folder with a
 // resolution suffix for images ("-hd" at level 2, "-hd2" at level 4) and a
 // three-digit number for sounds. A failed load empties the slot; nothing is
 // reported, and ImgInfo keeps the requested frame size so hit areas survive.

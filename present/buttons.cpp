@@ -1,4 +1,4 @@
-// Buttons and pointer hit-testing (Part 2.5). Button draws a frame and reports
+// Buttons and pointer hit-testing. Button draws a frame and reports
 // whether a pointer is held down inside it; MouseIn_Centered tests a centred
 // rectangle without drawing. Neither touches ClickLatch: callers apply the
 // press rule (fire only while ClickLatch is 0, then set it). Edges are strict

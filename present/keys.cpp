@@ -1,4 +1,4 @@
-// Logical keys (Part 2.6): each code asked of PlayKey is held while any of its
+// Logical keys: each code asked of PlayKey is held while any of its
 // keyboard keys, its joystick-0 button or (for directions) the stick past a
 // strict 0.4 holds it. A level test with no side effects; codes outside the
 // table (14 to 17 among them) are never held.

@@ -1,4 +1,4 @@
-// Number text (Part 2.7): a decimal integer right-aligned in a fixed width,
+// Number text: a decimal integer right-aligned in a fixed width,
 // padded on the left. Used for deck file names, the score line and the score
 // lists. A value wider than the field keeps only its last characters.
 #include "../app/myapp.h"

@@ -1,4 +1,4 @@
-// Sound effects (Part 2.4) on a ring of 24 framework channels: each effect
+// Sound effects on a ring of 24 framework channels: each effect
 // takes the channel after the last one, so up to 24 overlap and the 25th cuts
 // off the oldest. Settings[5] switches every effect off.
 #include "../app/myapp.h"

@@ -1,4 +1,4 @@
-// Bitmap text (Part 2.3): one DrawImg of the font slot per visible character,
+// Bitmap text: one DrawImg of the font slot per visible character,
 // laid along the current rotation, with "\n" (backslash then n, two
 // characters) as a line break. Alignment uses the whole string's length, so a
 // text with breaks is aligned as one block. The core works on 16-bit codes;

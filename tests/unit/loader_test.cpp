@@ -1,4 +1,4 @@
-// The staged asset loader and its loading screen (Part 1.4): the 33 ticks,
+// The staged asset loader and its loading screen: the 33 ticks,
 // the files opened at each resolution level, the spinning picture, a restart
 // when the window changes size mid-load, and missing files.
 #include <cmath>

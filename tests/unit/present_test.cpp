@@ -1,4 +1,4 @@
-// The presentation services of Parts 2.2 to 2.7: asset file names, bitmap
+// The presentation services: asset file names, bitmap
 // text, number text, the sound channel ring, buttons and hit-testing, and the
 // logical keys. Each is tested as a table of cases that prints input,
 // expected and actual.
@@ -23,7 +23,7 @@ protected:
     std::string Data(const std::string& rel) const { return h.hl.dataRoot + rel; }
 };
 
-// ---- rstr (Part 2.7) ----
+// ---- rstr ----
 
 TEST_F(Present, RstrTable) {
     struct Case {
@@ -47,7 +47,7 @@ TEST_F(Present, RstrTable) {
     }
 }
 
-// ---- PlaySFX (Part 2.4) ----
+// ---- PlaySFX ----
 
 TEST_F(Present, EffectsTakeTheNextChannelOfTheRingOf24) {
     app.Settings[5] = 1;
@@ -125,7 +125,7 @@ TEST_F(Present, AnEmptySlotIsSilentButStillTurnsTheRing) {
     EXPECT_EQ(h.hl.channelLog.front().channel, 2);
 }
 
-// ---- Asset files (Part 2.2) ----
+// ---- Asset files ----
 
 TEST_F(Present, ImageFilesCarryTheResolutionSuffixAndImgInfoTheScaledFrame) {
     struct Case {
@@ -204,7 +204,7 @@ TEST_F(Present, SoundFilesAreNumberedWithThreeDigits) {
     }
 }
 
-// ---- Text (Part 2.3) ----
+// ---- Text ----
 
 class TextLayout : public Present {
 protected:
@@ -326,7 +326,7 @@ TEST_F(TextLayout, RotationTurnsTheLineAndTheGlyphsClockwise) {
     EXPECT_EQ(app.SizeX, 1);
 }
 
-// ---- Button and MouseIn_Centered (Part 2.5) ----
+// ---- Button and MouseIn_Centered ----
 
 class Pointer : public Present {
 protected:
@@ -461,7 +461,7 @@ TEST_F(Pointer, MouseInCenteredIsStrictAndReadsTheSlotFlags) {
     EXPECT_EQ(app.DrawLen, 0);
 }
 
-// ---- PlayKey (Part 2.6) ----
+// ---- PlayKey ----
 
 struct Input {
     const char* name;

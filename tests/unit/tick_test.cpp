@@ -1,6 +1,6 @@
-// The tick (Part 1.2): the pointer sample, both press latches, the back key
+// The tick: the pointer sample, both press latches, the back key
 // that closes dialogs, the mode dispatch and its order, the loader override,
-// the frame-rate counter and InGame. Screens of other Parts are never stubbed:
+// the frame-rate counter and InGame. Other screens are never stubbed:
 // their part in the dispatch is seen through Mode, OverTimer, Scores and the
 // display list. A test that needs a screen which is not built yet skips.
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 using ChannelOp = HeadlessPlatform::ChannelOp;
 using Record = Harness::Record;
 
-// Which screens of other Parts do their minimal job, found on a throwaway
+// Which other screens do their minimal job, found on a throwaway
 // object before any harness exists.
 struct Built {
     bool menu = false, loadMenu = false, game = false, gameOver = false, pauseMenu = false;
