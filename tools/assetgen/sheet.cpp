@@ -1,6 +1,8 @@
 // Picture sheets (see sheet.hpp).
 #include "sheet.hpp"
 
+#include "paint.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +18,7 @@ cairo_surface_t* renderSheet(const Sheet& s, int scale) {
         cairo_rectangle(c, 0, 0, s.fw, s.fh);
         cairo_clip(c);
         cairo_new_path(c);
+        gLine = 1.4;
         s.draw(c, k);
         cairo_restore(c);
     }
