@@ -141,6 +141,19 @@ public:
     // ---- helpers of app/ and present/ ----
 
     // ---- helpers of game/ ----
+    int FitBoard();                          // BoardW, BoardH for this tick
+    int StepCard(int cell);                  // one tick of motion; 1 while moving
+    int RandomCell(int& x, int& y);
+    int AcceptsNewCard(int x, int y, int value);
+    int NewCardCell(int value);              // -1 when no cell passes
+    int RevealCell(int value);               // -1 when no card matches
+    int SwapNeighbours();                    // 1 when a swap was made
+    int PickCard(int cell, float x, float y);
+    int RunPhase(int settled);
+    int JudgeRound();
+    int AddPair();
+    int Burst(int burst, float x, float y);
+    int StepParticles();
 
     // ---- helpers of menus/ and persist/ ----
 

@@ -1,4 +1,157 @@
-// Pause panel.
+// The pause panel of a running game: a veil, a panel that slides down from
+// the top with quit, resume and sound entries, and the deck button. Opened by
+// InGame (pause icon, back key) or by suspending; runs once per paused tick.
+// Keys move a selection ring between the entries; the pointer works on all.
 #include "../app/myapp.h"
 
-int MyApp::PauseMenu() { return 0; }
+namespace {
+
+constexpr int kSlideStep = 24;    // units per tick, in and out
+constexpr int kOffTop = -64;      // where a quit leaves the panel
+constexpr int kGoneAbove = -32;   // sliding out ends once the centre passes this
+constexpr int kSelQuit = -1;
+constexpr int kSelResume = 0;
+constexpr int kSelSound = 1;
+constexpr int kIconQuit = 1;      // frames of the icon sheet
+constexpr int kIconResume = 3;
+constexpr int kIconSoundOn = 4;
+constexpr int kIconSoundOff = 5;
+constexpr int kIconRing = 6;
+
+void Resume(MyApp& app) {
+    app.Paused = 1;  // still shown while it slides out
+    app.PauseDir = -1;
+    app.PlaySFX(SfxClick, 1.0f, 0.5f, 0);
+}
+
+// Quitting removes the panel at once and hands over to the game-over banner.
+void Quit(MyApp& app) {
+    app.Paused = 0;
+    app.PauseDir = -1;
+    app.PauseY = kOffTop;
+    app.GameEnded = 1;
+    app.ClickLatch = 1;
+    app.PlaySFX(SfxClick, 0.5f, 0.5f, 0);
+}
+
+// Switched before the click plays, so turning effects off is silent.
+void ToggleSound(MyApp& app) {
+    app.Settings[5] = app.Settings[5] == 0 ? 1 : 0;
+    app.PlaySFX(SfxClick, 1.0f, 0.5f, 0);
+}
+
+void Select(MyApp& app, int sel, float rate) {
+    app.PauseSel = sel;
+    app.PlaySFX(SfxClick, rate, 0.5f, 0);
+}
+
+void Ring(MyApp& app, float x, float y) {
+    app.SetSize(2.5f);
+    app.SetCol(255, 255, 100, 1);
+    app.DrawImg(ImgIcons, x, y, kIconRing);
+}
+
+}  // namespace
+
+int MyApp::PauseMenu() {
+    const float W = jscrw;
+    const float H = jscrh;
+    // One key action per press.
+    auto key = [this](int code) {
+        if (KeyLatch != 0 || !PlayKey(code)) return false;
+        KeyLatch = 1;
+        return true;
+    };
+
+    ResetDraw();
+    SetCol(0, 0, 0, static_cast<float>(PauseY < 0 ? -PauseY : PauseY) / (0.8f * H));
+    Rect(0, 0, W, H);
+
+    if (PauseDir == 1 && PauseY < H / 2) PauseY += kSlideStep;
+    if (PauseDir == -1) {
+        if (PauseY <= kOffTop) {  // already out of sight
+            Paused = 0;
+        } else {
+            PauseY -= kSlideStep;
+            if (PauseY < kGoneAbove) Paused = 0;
+        }
+    }
+    const float P = static_cast<float>(PauseY);
+
+    ResetDraw();
+    if (Landscape == 1) {
+        SetCol(255, 255, 10, 0.6f);
+        Rect(W / 2 - 128, P - 64, 256, 8);
+        SetCol(255, 150, 10, 0.7f);
+        Rect(W / 2 - 140, P - 52, 280, 104);
+        SetCol(10, 150, 255, 0.6f);
+        Rect(W / 2 - 128, P + 56, 256, 8);
+    } else {
+        SetCol(255, 255, 10, 0.6f);
+        Rect(W / 2 - 96, P - 92, 192, 8);
+        SetCol(255, 150, 10, 0.7f);
+        Rect(W / 2 - 128, P - 80, 256, 160);
+        SetCol(10, 150, 255, 0.6f);
+        Rect(W / 2 - 96, P + 84, 192, 8);
+    }
+
+    // Side entries sit on the panel's upper corners; x snaps to whole units.
+    const float quitX = static_cast<float>(static_cast<int>(Landscape == 1 ? W / 2 - 140 : W / 2 - 96));
+    const float soundX = static_cast<float>(static_cast<int>(Landscape == 1 ? W / 2 + 140 : W / 2 + 96));
+    const float sideY = Landscape == 1 ? P - 64 : P - 96;
+
+    SetSize(2);
+    SetCol(50, 50, 250, 1);
+    if (Button(ImgIcons, W / 2, P, kIconResume) && ClickLatch == 0) {
+        ClickLatch = 1;
+        Resume(*this);
+    }
+    if (PauseSel == kSelResume) {
+        Ring(*this, W / 2, P);
+        if (key(PlayAction)) {
+            Resume(*this);
+        } else if (key(PlayLeft) || key(PlayUp)) {
+            Select(*this, kSelQuit, 0.8f);
+        } else if (key(PlayRight)) {
+            Select(*this, kSelSound, 1.2f);
+        }
+    }
+
+    SetSize(2);
+    SetCol(255, 50, 50, 1);
+    if (Button(ImgIcons, quitX, sideY, kIconQuit) && ClickLatch == 0 && DeckOpen == 0) Quit(*this);
+    if (PauseSel == kSelQuit) {
+        Ring(*this, quitX, sideY);
+        if (key(PlayAction)) {
+            Quit(*this);
+        } else if (key(PlayRight) || key(PlayDown)) {
+            Select(*this, kSelResume, 0.8f);
+        }
+    }
+
+    SetSize(2);
+    SetCol(50, 250, 50, 1);
+    const int soundFrame = Settings[5] != 0 ? kIconSoundOn : kIconSoundOff;
+    if (Button(ImgIcons, soundX, sideY, soundFrame) && ClickLatch == 0 && DeckOpen == 0) {
+        ClickLatch = 1;
+        ToggleSound(*this);
+    }
+    if (PauseSel == kSelSound) {
+        Ring(*this, soundX, sideY);
+        if (key(PlayAction)) {
+            ToggleSound(*this);
+        } else if (key(PlayLeft) || key(PlayDown)) {
+            Select(*this, kSelResume, 0.8f);
+        }
+    }
+
+    ResetDraw();
+    if (Button(ImgDeck, W - 38, 38, 0) && ClickLatch == 0 && DeckOpen == 0) {
+        ClickLatch = 1;
+        PlaySFX(SfxDialog, 1, 1, 0);
+        DeckOpen = 1;
+    }
+
+    if (key(PlayBack)) Resume(*this);
+    return 0;
+}
