@@ -2,7 +2,7 @@
 // that closes dialogs, the mode dispatch and its order, the loader override,
 // the frame-rate counter and InGame. Other screens are never stubbed:
 // their part in the dispatch is seen through Mode, OverTimer, Scores and the
-// display list. A test that needs a screen which is not built yet skips.
+// display list.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,82 +14,10 @@ namespace {
 using ChannelOp = HeadlessPlatform::ChannelOp;
 using Record = Harness::Record;
 
-// Which other screens do their minimal job, found on a throwaway
-// object before any harness exists.
-struct Built {
-    bool menu = false, loadMenu = false, game = false, gameOver = false, pauseMenu = false;
-    bool credits = false, badges = false, deck = false, toasts = false;
-};
-
-Built Probe() {
-    Built b;
-    ResetGlobals();
-    {
-        MyApp a;
-        a.Menu();
-        b.menu = a.DrawLen > 0 && a.ClsB == 80;
-    }
-    {
-        MyApp a;
-        a.Difficulty = 2;
-        a.Score = 7;
-        a.LoadMenu();
-        b.loadMenu = a.Scores[40] == 7;
-    }
-    {
-        MyApp a;
-        a.Mode = ModeLoadGame;
-        a.LoadGame();
-        a.Game();
-        b.game = a.Mode == ModeGame && a.DrawLen > 0 && a.ClsB == 80;
-    }
-    {
-        MyApp a;
-        a.Mode = ModeGame;
-        a.GameOver();
-        b.gameOver = a.OverTimer == 1;
-    }
-    {
-        MyApp a;
-        a.Paused = 1;
-        a.PauseDir = 1;
-        a.PauseMenu();
-        b.pauseMenu = a.DrawLen > 0;
-    }
-    {
-        MyApp a;
-        a.CreditBox();
-        b.credits = a.DrawLen > 0;
-    }
-    {
-        MyApp a;
-        a.BadgesBox();
-        b.badges = a.DrawLen > 0;
-    }
-    {
-        MyApp a;
-        a.DeckBox();
-        b.deck = a.DrawLen > 0;
-    }
-    {
-        MyApp a;
-        a.ToastTime[0] = 1;
-        a.ShowBadges();
-        b.toasts = a.DrawLen > 0;
-    }
-    ResetGlobals();
-    return b;
-}
-
-#define REQUIRE_BUILT(flag, what) \
-    if (!built.flag) GTEST_SKIP() << what << " is not built yet"
-
 // A loaded game on an empty data folder (every slot empty, the font's metrics
 // known), driven one OnUpdate at a time with the fit of a 640 by 480 window.
 class Tick : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { built = Probe(); }
-
     Tick() : h(SourcePath("tests/unit/no-data/")) {
         h.StartAndLoad();
         EXPECT_EQ(app.Loading, 0);
@@ -168,12 +96,9 @@ protected:
         });
     }
 
-    static Built built;
     Harness h;
     MyApp& app = *h.app;
 };
-
-Built Tick::built;
 
 // ---- Pointer sample ----
 
@@ -386,7 +311,6 @@ TEST_F(Tick, ThePressHeldWhenBackClosesABoxStartsNothing) {
     EXPECT_EQ(app.CreditsOpen, 0);
     EXPECT_EQ(app.Mode, ModeMenu);
 
-    if (!built.menu) GTEST_SKIP() << "Menu is not built yet";
     // Without the back key the same fresh press starts a game.
     h.hl.ReleaseAll();
     Update();
@@ -411,15 +335,11 @@ TEST_F(Tick, TheScoreTickKeepsTheLastPictureAndReturnsToTheMenu) {
     ASSERT_EQ(r.size(), 3u);  // the marker, then "60": no new list
     EXPECT_TRUE(IsMarker(r[0]));
     ExpectCounterLast(60);
-    if (built.loadMenu) {
-        EXPECT_EQ(app.Scores[40], 123);  // LoadMenu ran exactly once
-        EXPECT_EQ(app.Scores[41], 55);
-    }
-    if (built.menu) {
-        Update();  // the next tick is the menu, with a list of its own
-        EXPECT_FALSE(IsMarker(h.Records()[0]));
-        EXPECT_EQ(app.MenuSlide, -31);
-    }
+    EXPECT_EQ(app.Scores[40], 123);  // LoadMenu ran exactly once
+    EXPECT_EQ(app.Scores[41], 55);
+    Update();  // the next tick is the menu, with a list of its own
+    EXPECT_FALSE(IsMarker(h.Records()[0]));
+    EXPECT_EQ(app.MenuSlide, -31);
 }
 
 TEST_F(Tick, TheDealTickAppendsOnlyTheCounter) {
@@ -435,7 +355,6 @@ TEST_F(Tick, TheDealTickAppendsOnlyTheCounter) {
 }
 
 TEST_F(Tick, GameOverRunsTwiceInTheTickThatEndsTheGame) {
-    REQUIRE_BUILT(gameOver, "GameOver");
     StartGame();
     app.Difficulty = 1;
     app.Score = 321;
@@ -457,10 +376,8 @@ TEST_F(Tick, GameOverRunsTwiceInTheTickThatEndsTheGame) {
     Update();  // LoadMenu, then the banner fades over the menu
     EXPECT_EQ(app.Mode, ModeMenu);
     EXPECT_EQ(app.OverTimer, 69);
-    if (built.loadMenu) {
-        EXPECT_EQ(app.Scores[30], 321);
-        EXPECT_EQ(app.Scores[31], 0);
-    }
+    EXPECT_EQ(app.Scores[30], 321);
+    EXPECT_EQ(app.Scores[31], 0);
     Update();
     EXPECT_EQ(app.OverTimer, 67);
 }
@@ -472,7 +389,6 @@ TEST_F(Tick, GameOverRunsInTheMenuAndInAGameOnlyOnceItEnded) {
     Update();
     EXPECT_EQ(app.OverTimer, 5);  // not called in a game still running
 
-    REQUIRE_BUILT(gameOver, "GameOver");
     app.Mode = ModeMenu;
     app.OverTimer = 11;
     Update();
@@ -483,12 +399,6 @@ TEST_F(Tick, GameOverRunsInTheMenuAndInAGameOnlyOnceItEnded) {
 }
 
 TEST_F(Tick, MenuLayersBottomToTop) {
-    REQUIRE_BUILT(menu, "Menu");
-    REQUIRE_BUILT(gameOver, "GameOver");
-    REQUIRE_BUILT(credits, "CreditBox");
-    REQUIRE_BUILT(badges, "BadgesBox");
-    REQUIRE_BUILT(deck, "DeckBox");
-    REQUIRE_BUILT(toasts, "ShowBadges");
     const float W = jscrw, H = jscrh;
     app.Mode = ModeMenu;
     app.OverTimer = 20;
@@ -516,11 +426,6 @@ TEST_F(Tick, MenuLayersBottomToTop) {
 }
 
 TEST_F(Tick, GameLayersBottomToTopAndNoMenuBoxes) {
-    REQUIRE_BUILT(game, "Game");
-    REQUIRE_BUILT(pauseMenu, "PauseMenu");
-    REQUIRE_BUILT(gameOver, "GameOver");
-    REQUIRE_BUILT(deck, "DeckBox");
-    REQUIRE_BUILT(toasts, "ShowBadges");
     const float W = jscrw, H = jscrh;
     StartGame();
     app.Paused = 1;
@@ -595,9 +500,7 @@ TEST_F(Tick, LoadingAbandonsARunningGameWithoutAScore) {
     Update();  // the main menu follows the loading screen
     EXPECT_EQ(app.Mode, ModeMenu);
     for (int i = 0; i < 60; ++i) EXPECT_EQ(app.Scores[i], 0) << "Scores[" << i << "]";
-    if (built.menu) {
-        EXPECT_EQ(app.ClsB, 80);
-    }
+    EXPECT_EQ(app.ClsB, 80);
 }
 
 // ---- The frame-rate counter ----
@@ -698,7 +601,6 @@ TEST_F(Tick, ThePauseButtonNeedsAFreshPressAndARunningGame) {
 }
 
 TEST_F(Tick, PauseMenuRunsOnTheTickThePauseBegins) {
-    REQUIRE_BUILT(pauseMenu, "PauseMenu");
     StartGame();
     app.PauseY = -64;
     Hold(KeyEscape);
