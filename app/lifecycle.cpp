@@ -33,6 +33,14 @@ int MyApp::OnCreate() {
 int MyApp::Reload() {
     ClsR = ClsG = ClsB = 0;
     ClsA = 1;
+    ChooseResolution();
+    LoadImg(ImgStudioLogo, "common/TamselLogo", 256, 256, 1, 1);
+    Loading = 1;
+    return 0;
+}
+
+// Pictures come in three resolutions; a larger window gets the sharper files.
+int MyApp::ChooseResolution() {
     HDLevel = 1;
     HDScale = 1.0f;
     if (DeviceWidth() > 630 || DeviceHeight() > 630) {
@@ -43,8 +51,6 @@ int MyApp::Reload() {
         HDLevel = 4;
         HDScale = 0.25f;
     }
-    LoadImg(ImgStudioLogo, "common/TamselLogo", 256, 256, 1, 1);
-    Loading = 1;
     return 0;
 }
 

@@ -58,16 +58,7 @@ constexpr Stage kStageTable[kStages] = {
 }  // namespace
 
 int MyApp::Loader() {
-    HDLevel = 1;
-    HDScale = 1.0f;
-    if (DeviceWidth() > 630 || DeviceHeight() > 630) {
-        HDLevel = 2;
-        HDScale = 0.5f;
-    }
-    if (DeviceWidth() > 1230 || DeviceHeight() > 1230) {
-        HDLevel = 4;
-        HDScale = 0.25f;
-    }
+    ChooseResolution();
 
     if (Loading >= 1 && Loading <= kStages) {
         const Stage& s = kStageTable[Loading - 1];

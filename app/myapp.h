@@ -139,6 +139,7 @@ public:
     int ShowBadges();
 
     // ---- helpers of app/ and present/ ----
+    int ChooseResolution();  // HDLevel and HDScale from the window size
 
     // ---- helpers of game/ ----
     int FitBoard();                          // BoardW, BoardH for this tick
