@@ -1,8 +1,8 @@
-// Picture and sound decoding through stb_image and libsndfile, entirely from
-// memory so that a file that lies about its size cannot make us read past it.
+// Picture decoding through stb_image, entirely from memory so that a file
+// that lies about its size cannot make us read past it; frame cutting; the
+// file side of sound loading (the decoder itself is per build: sound_*.cpp).
 #include "assets.h"
 
-#include <sndfile.h>
 #include <stb_image.h>
 #include <sys/stat.h>
 
@@ -17,39 +17,27 @@ namespace {
 // Pictures larger than this are refused before decoding: no asset of the game
 // comes close, and a hostile header must not make us allocate gigabytes.
 constexpr long long kMaxPixels = 8192LL * 8192LL;
-// Ten minutes of 48 kHz audio is far beyond any sound effect.
-constexpr sf_count_t kMaxSoundFrames = 48000LL * 600;
 
-struct MemoryFile {
-    const std::uint8_t* data;
-    sf_count_t size;
-    sf_count_t pos;
-};
-
-sf_count_t MemLength(void* user) { return static_cast<MemoryFile*>(user)->size; }
-
-sf_count_t MemSeek(sf_count_t offset, int whence, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    sf_count_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
-    sf_count_t to = base + offset;
-    if (to < 0 || to > f->size) return -1;
-    f->pos = to;
-    return f->pos;
+// stb_image sizes its buffer for the compressed pixels by the length a chunk
+// claims, before it finds the bytes missing: a file of a hundred bytes can
+// ask for two gigabytes. Every chunk up to IEND must fit in the file; what
+// comes after IEND, or a file that is no PNG at all, is left to stb_image.
+bool PngChunksFit(const std::uint8_t* data, std::size_t size) {
+    static const std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;
+    std::size_t pos = 8;
+    while (size - pos >= 8) {
+        const std::size_t length = (static_cast<std::size_t>(data[pos]) << 24) |
+                                   (static_cast<std::size_t>(data[pos + 1]) << 16) |
+                                   (static_cast<std::size_t>(data[pos + 2]) << 8) | data[pos + 3];
+        if (length > size - pos - 8) return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
+        pos += 8 + length;
+        if (size - pos < 4) break;
+        pos += 4;  // the chunk's checksum
+    }
+    return true;
 }
-
-sf_count_t MemRead(void* ptr, sf_count_t count, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    if (count <= 0) return 0;
-    sf_count_t n = std::min(count, f->size - f->pos);
-    if (n <= 0) return 0;
-    std::memcpy(ptr, f->data + f->pos, static_cast<std::size_t>(n));
-    f->pos += n;
-    return n;
-}
-
-sf_count_t MemWrite(const void*, sf_count_t, void*) { return 0; }
-
-sf_count_t MemTell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 
 }  // namespace
 
@@ -84,6 +72,7 @@ bool DecodeImageMemory(const std::uint8_t* data, std::size_t size, DecodedImage&
         return false;
     int w = 0, h = 0, comp = 0;
     int len = static_cast<int>(size);
+    if (!PngChunksFit(data, size)) return false;
     if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return false;
     if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
@@ -116,7 +105,7 @@ bool CutFrames(int width, int height, int frameWidth, int frameHeight, int frame
     out.reserve(static_cast<std::size_t>(frameCount));
     int x = 0, y = 0;
     for (int i = 0; i < frameCount; ++i) {
-        if (x + frameWidth > width) {
+        if (x > width - frameWidth) {  // x + frameWidth could overflow
             x = 0;
             y += frameHeight;
         }
@@ -135,50 +124,6 @@ SoundKind SoundKindOf(const std::string& path) {
     if (ext == "wav") return SoundKind::Wav;
     if (ext == "ogg") return SoundKind::Ogg;
     return SoundKind::Unknown;
-}
-
-bool DecodeSoundMemory(const std::uint8_t* data, std::size_t size, SoundKind kind,
-                       DecodedSound& out) {
-    out = DecodedSound{};
-    if (!data || size == 0 || kind == SoundKind::Unknown) return false;
-    MemoryFile mem{data, static_cast<sf_count_t>(size), 0};
-    SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
-    SF_INFO info{};
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &mem);
-    if (!sf) return false;
-    int major = info.format & SF_FORMAT_TYPEMASK;
-    int sub = info.format & SF_FORMAT_SUBMASK;
-    bool accepted = false;
-    if (kind == SoundKind::Wav)
-        accepted = major == SF_FORMAT_WAV &&
-                   (sub == SF_FORMAT_PCM_U8 || sub == SF_FORMAT_PCM_16);
-    else
-        accepted = major == SF_FORMAT_OGG && sub == SF_FORMAT_VORBIS;
-    if (!accepted || info.channels < 1 || info.channels > 2 || info.samplerate < 1000 ||
-        info.samplerate > 192000) {
-        sf_close(sf);
-        return false;
-    }
-    out.sampleRate = info.samplerate;
-    out.channels = info.channels;
-    // Read in blocks rather than trusting the frame count in the header.
-    std::vector<short> block(4096 * static_cast<std::size_t>(info.channels));
-    for (;;) {
-        sf_count_t got = sf_readf_short(sf, block.data(), 4096);
-        if (got <= 0) break;
-        for (sf_count_t i = 0; i < got; ++i) {
-            int v = block[static_cast<std::size_t>(i * info.channels)];
-            if (info.channels == 2) v = (v + block[static_cast<std::size_t>(i * 2 + 1)]) / 2;
-            out.samples.push_back(static_cast<std::int16_t>(v));
-        }
-        if (static_cast<sf_count_t>(out.samples.size()) > kMaxSoundFrames) break;
-    }
-    sf_close(sf);
-    if (out.samples.empty()) {
-        out = DecodedSound{};
-        return false;
-    }
-    return true;
 }
 
 bool DecodeSoundFile(const std::string& path, DecodedSound& out) {

@@ -5,8 +5,11 @@
 
 std::string MyApp::rstr(int value, int width, const std::string& pad) {
     std::string t;
-    int copies = width + 1 > 1 ? width + 1 : 1;
-    for (int i = 0; i < copies; ++i) t += pad;
+    // Counted wide so that the widest field cannot overflow; an empty pad
+    // adds nothing however often it is repeated, so skip the repeating.
+    const long long copies = width > 0 ? static_cast<long long>(width) + 1 : 1;
+    if (!pad.empty())
+        for (long long i = 0; i < copies; ++i) t += pad;
     t += std::to_string(value);
     if (width <= 0 || static_cast<std::size_t>(width) >= t.size()) return t;
     return t.substr(t.size() - static_cast<std::size_t>(width));

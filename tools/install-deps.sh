@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, playing and testing need,
 # only if some are missing. Needs root (or sudo).
+# Usage: install-deps.sh [all|desktop|web]   (all, the default, is what CI needs)
 set -euo pipefail
 
-PACKAGES=(
+DESKTOP=(
   # build
   cmake ninja-build g++ clang pkg-config
+  # sanitizer and libFuzzer runtimes (tools/sanitize.sh, tools/fuzz.sh)
+  libclang-rt-14-dev
   # game
   libglfw3-dev libopenal-dev libopenal1 libstb-dev libsndfile1-dev libgl-dev libgl1-mesa-dri
   # tests
   libgtest-dev libgmock-dev googletest
   # real-window tests
-  xvfb xauth xdotool x11-utils x11-apps imagemagick jwm wmctrl strace
+  xvfb xauth xdotool x11-utils x11-apps imagemagick jwm wmctrl strace python3
 )
+# The browser build and its tests: Debian's emscripten (its cache comes
+# prebuilt; nothing is downloaded at build time) and Chromium to play it
+# headless. Node.js and npm are taken from Debian only where there are none.
+WEB=(
+  cmake ninja-build libstb-dev emscripten chromium
+)
+
+case "${1:-all}" in
+  all) PACKAGES=("${DESKTOP[@]}" "${WEB[@]}") ;;
+  desktop) PACKAGES=("${DESKTOP[@]}") ;;
+  web) PACKAGES=("${WEB[@]}") ;;
+  *) echo "usage: $0 [all|desktop|web]" >&2; exit 2 ;;
+esac
+if [ "${1:-all}" != desktop ]; then
+  command -v node >/dev/null || PACKAGES+=(nodejs)
+  command -v npm >/dev/null || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

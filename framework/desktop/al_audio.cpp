@@ -3,7 +3,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#endif
+#ifndef ALC_CONNECTED
+#define ALC_CONNECTED 0x313  // ALC_EXT_disconnect; the web build's headers lack it
+#endif
 
 #include <array>
 #include <cstdio>

@@ -111,6 +111,7 @@ bool DesktopPlatform::Open(const char* title, int width, int height) {
     glfwSetWindowIconifyCallback(window_, OnIconify);
     glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
     glfwSetWindowSizeCallback(window_, OnWindowSize);
+    glfwSetWindowRefreshCallback(window_, OnRefresh);
     glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
     glfwGetWindowSize(window_, &winWidth_, &winHeight_);
     glfwShowWindow(window_);
@@ -134,17 +135,18 @@ double DesktopPlatform::Now() { return glfwGetTime(); }
 
 void DesktopPlatform::WaitUntil(double t) {
     // Sleep in the event wait (so input is handled as it comes) until just
-    // before the due time, then in short naps, then spin the last moment:
-    // the timer of the event wait can be late by a millisecond.
-    constexpr double kWakeEarly = 0.002, kSpin = 0.0002;
+    // before the due time, then sleep the rest: the timer of the event wait
+    // can be late by a millisecond, a plain sleep only by some microseconds.
+    // No spinning: it would cost more CPU than the whole idle game.
+    constexpr double kWakeEarly = 0.002;
     for (;;) {
         if (CloseRequested() || minimized_) return;
         double left = t - Now();
         if (left <= 0) return;
         if (left > kWakeEarly && window_)
             glfwWaitEventsTimeout(left - kWakeEarly);
-        else if (left > kSpin)
-            SleepSeconds(left - kSpin);
+        else
+            SleepSeconds(left);
     }
 }
 
@@ -185,8 +187,9 @@ void DesktopPlatform::BeginFrame() {
 }
 
 void DesktopPlatform::EndFrame() {
-    renderer_.EndFrame();
-    if (window_) glfwSwapBuffers(window_);
+    // A frame the renderer skipped (the same as the one on screen) has
+    // nothing to present.
+    if (renderer_.EndFrame() && window_) glfwSwapBuffers(window_);
 }
 
 bool DesktopPlatform::SaveState(const std::string& state) {
@@ -235,7 +238,15 @@ void DesktopPlatform::OnCursor(GLFWwindow* window, double x, double y) {
 }
 
 void DesktopPlatform::OnIconify(GLFWwindow* window, int iconified) {
-    if (DesktopPlatform* p = From(window)) p->minimized_ = iconified == GLFW_TRUE;
+    if (DesktopPlatform* p = From(window)) {
+        p->minimized_ = iconified == GLFW_TRUE;
+        p->renderer_.Invalidate();
+    }
+}
+
+void DesktopPlatform::OnRefresh(GLFWwindow* window) {
+    // Uncovered or shown again: the window needs its picture back.
+    if (DesktopPlatform* p = From(window)) p->renderer_.Invalidate();
 }
 
 void DesktopPlatform::OnFramebufferSize(GLFWwindow* window, int width, int height) {

@@ -89,6 +89,7 @@ private:
     static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
     static void OnCursor(GLFWwindow* window, double x, double y);
     static void OnIconify(GLFWwindow* window, int iconified);
+    static void OnRefresh(GLFWwindow* window);
     static void OnFramebufferSize(GLFWwindow* window, int width, int height);
     static void OnWindowSize(GLFWwindow* window, int width, int height);
 

@@ -3,10 +3,16 @@
 // depends on what the system's libGL happens to export.
 #include "gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // the web build: WebGL 2 takes the OpenGL ES 3.0 calls
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "../assets.h"
 
@@ -53,7 +59,14 @@
     X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                  \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                  \
-    X(PFNGLDRAWARRAYSPROC, DrawArrays)
+    X(PFNGLDRAWARRAYSPROC, DrawArrays)                                \
+    X(PFNGLSCISSORPROC, Scissor)                                      \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                      \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                      \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)            \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)        \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 namespace {
 
@@ -63,7 +76,15 @@ struct Gl {
 #undef VELKIN_GL_MEMBER
 };
 
-const char* kVertexShader = R"(#version 330 core
+// The shaders suit both OpenGL 3.3 core and WebGL 2 (GLSL ES 3.00): only the
+// version line differs, and ES wants the float precision stated.
+#ifdef __EMSCRIPTEN__
+const char* kShaderHeader = "#version 300 es\nprecision highp float;\n";
+#else
+const char* kShaderHeader = "#version 330 core\n";
+#endif
+
+const char* kVertexShader = R"(
 uniform vec2 uViewport;
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -81,7 +102,7 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+const char* kFragmentShader = R"(
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
@@ -105,12 +126,48 @@ struct GlRenderer::State {
     Gl gl;
     GLuint program = 0, vao = 0, vbo = 0, white = 0;
     GLint viewportLoc = -1;
+    std::size_t vboBytes = 0;
     Color color;
     int width = 0, height = 0;
     std::shared_ptr<TextureOwner> owner = std::make_shared<TextureOwner>();
     TriangleBatch batch{[this](unsigned tex, const Vertex* v, std::size_t n) { Draw(tex, v, n); }};
 
+    // One draw of the frame: a run of triangles on one texture.
+    struct Run {
+        unsigned texture;
+        std::size_t first, count;
+        bool operator==(const Run&) const = default;
+    };
+    // The frame being collected, and the last one drawn. Their storage is
+    // kept from frame to frame.
+    std::vector<Vertex> vertices, lastVertices;
+    std::vector<Run> runs, lastRuns;
+    // What the frame starts from: black, or the colour of an opaque
+    // rectangle that covered the whole of it.
+    Color clear{0, 0, 0, 1}, lastClear{0, 0, 0, 1};
+    int lastWidth = 0, lastHeight = 0;
+    // Set when what the last frame drew may no longer be on screen or may
+    // no longer look the same (a texture came or went).
+    bool stale = true;
+    // A frame which changes only a little is redrawn only there, in a
+    // picture kept in a texture of our own and then copied to the window. A
+    // frame which changes all over is drawn straight to the window.
+    GLuint target = 0, targetTexture = 0;
+    int targetWidth = 0, targetHeight = 0;
+    bool targetHolds = false;  // the target holds the last frame drawn
+    bool noTarget = false;     // the context cannot give us one: redraw whole frames
+
+    // Pixels to redraw, x and y from the top-left corner.
+    struct Box {
+        int x0, y0, x1, y1;
+        bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+
     void Draw(unsigned texture, const Vertex* vertices, std::size_t count);
+    Box Changed() const;
+    bool MakeTarget();
+    void DropTarget();
+    void Submit(const Box& box);
     GLuint Compile(GLenum kind, const char* source);
     GLuint Upload(int w, int h, const std::uint8_t* rgba);
 };
@@ -122,7 +179,10 @@ public:
     GLuint texture = 0;
     std::shared_ptr<TextureOwner> owner;
     ~GlImage() override {
-        if (owner && owner->state && texture) owner->state->gl.DeleteTextures(1, &texture);
+        if (owner && owner->state && texture) {
+            owner->state->gl.DeleteTextures(1, &texture);
+            owner->state->stale = true;  // its name may come back on another picture
+        }
     }
 };
 
@@ -133,7 +193,8 @@ GlRenderer::~GlRenderer() { Shutdown(); }
 
 GLuint GlRenderer::State::Compile(GLenum kind, const char* source) {
     GLuint shader = gl.CreateShader(kind);
-    gl.ShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {kShaderHeader, source};
+    gl.ShaderSource(shader, 2, parts, nullptr);
     gl.CompileShader(shader);
     GLint ok = 0;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -165,6 +226,7 @@ GLuint GlRenderer::State::Upload(int w, int h, const std::uint8_t* rgba) {
         gl.DeleteTextures(1, &tex);
         return 0;
     }
+    stale = true;
     return tex;
 }
 
@@ -242,6 +304,7 @@ void GlRenderer::Shutdown() {
     Gl& gl = s_->gl;
     s_->owner->state = nullptr;
     if (s_->white) gl.DeleteTextures(1, &s_->white);
+    s_->DropTarget();
     if (s_->vbo) gl.DeleteBuffers(1, &s_->vbo);
     if (s_->vao) gl.DeleteVertexArrays(1, &s_->vao);
     if (s_->program) gl.DeleteProgram(s_->program);
@@ -250,43 +313,167 @@ void GlRenderer::Shutdown() {
 
 void GlRenderer::BeginFrame(int w, int h) {
     if (!s_) return;
-    Gl& gl = s_->gl;
     s_->width = std::max(w, 1);
     s_->height = std::max(h, 1);
     s_->color = Color{};
+    s_->clear = Color{0, 0, 0, 1};
+    s_->vertices.clear();
+    s_->runs.clear();
+}
+
+bool GlRenderer::EndFrame() {
+    if (!s_) return false;
+    State& s = *s_;
+    s.batch.Finish();
+    // A game redraws every frame, but most frames of a menu, or of a board
+    // waiting for a pick, look exactly like the one before, or differ in a
+    // few digits: drawing all of them again would only warm the machine.
+    const State::Box box = s.Changed();
+    const bool draw = !box.Empty();
+    if (draw) s.Submit(box);
+    std::swap(s.vertices, s.lastVertices);
+    std::swap(s.runs, s.lastRuns);
+    s.lastClear = s.clear;
+    s.lastWidth = s.width;
+    s.lastHeight = s.height;
+    if (draw) s.stale = false;
+    return draw;
+}
+
+void GlRenderer::Invalidate() {
+    if (s_) s_->stale = true;
+}
+
+GlRenderer::State::Box GlRenderer::State::Changed() const {
+    const Box all{0, 0, width, height};
+    const bool sameClear = clear.r == lastClear.r && clear.g == lastClear.g &&
+                           clear.b == lastClear.b;
+    if (stale || !sameClear || width != lastWidth || height != lastHeight || runs != lastRuns ||
+        vertices.size() != lastVertices.size())
+        return all;
+    // The same triangles on the same textures: only those that moved or
+    // changed colour need drawing, where they were and where they are.
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (std::size_t i = 0; i + 3 <= vertices.size(); i += 3) {
+        if (std::memcmp(&vertices[i], &lastVertices[i], 3 * sizeof(Vertex)) == 0) continue;
+        for (std::size_t k = i; k < i + 3; ++k)
+            for (const Vertex* v : {&vertices[k], &lastVertices[k]}) {
+                if (!std::isfinite(v->x) || !std::isfinite(v->y)) return all;
+                x0 = std::min(x0, v->x);
+                y0 = std::min(y0, v->y);
+                x1 = std::max(x1, v->x);
+                y1 = std::max(y1, v->y);
+            }
+    }
+    if (x0 > x1) return Box{0, 0, 0, 0};
+    // A pixel of margin for edges that round outward.
+    auto clampTo = [](float v, int hi) {
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(hi)));
+    };
+    return Box{clampTo(std::floor(x0) - 1, width), clampTo(std::floor(y0) - 1, height),
+               clampTo(std::ceil(x1) + 1, width), clampTo(std::ceil(y1) + 1, height)};
+}
+
+bool GlRenderer::State::MakeTarget() {
+    if (noTarget) return false;
+    if (target && targetWidth == width && targetHeight == height) return true;
+    DropTarget();
+    while (gl.GetError() != GL_NO_ERROR) {
+    }
+    gl.GenTextures(1, &targetTexture);
+    gl.BindTexture(GL_TEXTURE_2D, targetTexture);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.BindTexture(GL_TEXTURE_2D, 0);
+    gl.GenFramebuffers(1, &target);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetTexture, 0);
+    bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // The copy to the window must work too (it cannot onto a multisampled one).
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, target);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    ok = ok && gl.GetError() == GL_NO_ERROR;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+        DropTarget();
+        noTarget = true;
+        return false;
+    }
+    targetWidth = width;
+    targetHeight = height;
+    return true;
+}
+
+void GlRenderer::State::DropTarget() {
+    if (target) gl.DeleteFramebuffers(1, &target);
+    if (targetTexture) gl.DeleteTextures(1, &targetTexture);
+    target = targetTexture = 0;
+    targetWidth = targetHeight = 0;
+    targetHolds = false;
+}
+
+void GlRenderer::State::Submit(const Box& box) {
+    const Box all{0, 0, width, height};
+    const bool whole = box.x0 == 0 && box.y0 == 0 && box.x1 == width && box.y1 == height;
+    // A part can only be redrawn over the whole of the last frame.
+    const bool kept = !whole && MakeTarget();
+    const Box b = kept && targetHolds ? box : all;
+    targetHolds = kept;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, kept ? target : 0);
     // The context is ours alone, but set everything we rely on each frame
     // rather than trust what the last one left.
-    gl.Viewport(0, 0, s_->width, s_->height);
+    gl.Viewport(0, 0, width, height);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
-    gl.Disable(GL_SCISSOR_TEST);
+    // GL counts rows from the bottom.
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.Scissor(b.x0, height - b.y1, b.x1 - b.x0, b.y1 - b.y0);
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl.ClearColor(0, 0, 0, 1);
+    gl.ClearColor(clear.r, clear.g, clear.b, 1);
     gl.Clear(GL_COLOR_BUFFER_BIT);
-    gl.UseProgram(s_->program);
-    gl.Uniform2f(s_->viewportLoc, static_cast<float>(s_->width), static_cast<float>(s_->height));
-    gl.ActiveTexture(GL_TEXTURE0);
-    gl.BindVertexArray(s_->vao);
-    gl.BindBuffer(GL_ARRAY_BUFFER, s_->vbo);
+    if (!vertices.empty()) {
+        gl.UseProgram(program);
+        gl.Uniform2f(viewportLoc, static_cast<float>(width), static_cast<float>(height));
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindVertexArray(vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        // The whole frame in one upload, into a store kept from frame to
+        // frame: a fresh one each frame costs the driver an allocation.
+        const std::size_t bytes = vertices.size() * sizeof(Vertex);
+        if (bytes > vboBytes) {
+            vboBytes = std::max(bytes, 2 * vboBytes);
+            gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr,
+                          GL_STREAM_DRAW);
+        }
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+        for (const Run& r : runs) {
+            gl.BindTexture(GL_TEXTURE_2D, r.texture);
+            gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+        }
+        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.BindVertexArray(0);
+        gl.BindTexture(GL_TEXTURE_2D, 0);
+        gl.UseProgram(0);
+    }
+    gl.Disable(GL_SCISSOR_TEST);
+    if (kept) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 }
 
-void GlRenderer::EndFrame() {
-    if (!s_) return;
-    s_->batch.Finish();
-    Gl& gl = s_->gl;
-    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
-    gl.BindVertexArray(0);
-    gl.BindTexture(GL_TEXTURE_2D, 0);
-    gl.UseProgram(0);
-}
-
-void GlRenderer::State::Draw(unsigned texture, const Vertex* vertices, std::size_t count) {
-    // A fresh store each draw: the driver need not wait for the previous one.
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices,
-                  GL_STREAM_DRAW);
-    gl.BindTexture(GL_TEXTURE_2D, texture);
-    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+void GlRenderer::State::Draw(unsigned texture, const Vertex* v, std::size_t count) {
+    if (!runs.empty() && runs.back().texture == texture)
+        runs.back().count += count;
+    else
+        runs.push_back({texture, vertices.size(), count});
+    vertices.insert(vertices.end(), v, v + count);
 }
 
 void GlRenderer::SetColor(float r, float g, float b) {
@@ -304,6 +491,17 @@ void GlRenderer::SetAlpha(float a) {
 void GlRenderer::DrawRect(float x, float y, float w, float h) {
     if (!s_) return;
     const Color& c = s_->color;
+    if (c.a >= 1.0f && x <= 0 && y <= 0 && x + w >= static_cast<float>(s_->width) &&
+        y + h >= static_cast<float>(s_->height)) {
+        // An opaque rectangle over the whole window (the clear colour every
+        // frame starts with) hides all before it: a clear of its colour
+        // gives the same pixels for much less work.
+        s_->batch.Finish();
+        s_->vertices.clear();
+        s_->runs.clear();
+        s_->clear = c;
+        return;
+    }
     float a = c.a;
     Vertex v{x, y, 0.5f, 0.5f, c.r * a, c.g * a, c.b * a, a, 0.5f, 0.5f, 0.5f, 0.5f};
     Vertex q[4] = {v, v, v, v};

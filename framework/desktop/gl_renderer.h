@@ -27,8 +27,14 @@ public:
     bool Init(Proc (*getProc)(const char*));
     void Shutdown();
 
+    // Drawing calls between the two are collected; EndFrame draws them all
+    // from one upload. A frame identical to the last one drawn (same size,
+    // triangles and textures) is not drawn again: EndFrame returns false and
+    // the window still shows it, so there is nothing to present.
     void BeginFrame(int framebufferWidth, int framebufferHeight);
-    void EndFrame();
+    bool EndFrame();
+    // The window lost its picture (exposed, restored): draw the next frame.
+    void Invalidate();
 
     void SetColor(float r, float g, float b);
     void SetAlpha(float a);

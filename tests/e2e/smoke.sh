@@ -14,94 +14,14 @@
 # Exit status 77 (skipped) when the display tools are not installed.
 set -uo pipefail
 
-scenario=${1:?scenario}
-velkin=${2:?velkin binary}
-data=${3:?data folder}
-
-for tool in Xvfb jwm xdotool wmctrl xwininfo xprop import /usr/bin/convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed (tools/install-deps.sh installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/velkin-e2e-XXXXXX")
-xvfb_pid="" wm_pid="" game_pid=""
-
-cleanup() {
-  for pid in $game_pid $wm_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-  done
-  for pid in $game_pid $wm_pid $xvfb_pid; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($scenario): $*"
-  for f in game.out game.err; do
-    [ -s "$work/$f" ] && { echo "--- $f"; tail -n 20 "$work/$f"; }
-  done
-  exit 1
-}
-
-# wait_for SECONDS DESCRIPTION COMMAND...: polls until COMMAND succeeds.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -ge $deadline ] && fail "timed out after ${seconds}s waiting for: $what"
-    sleep 0.1
-  done
-}
-
-# ---- the virtual display, its window manager and the game ----
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-wait_for 20 "the virtual display" test -s "$work/display"
-export DISPLAY=":$(head -n1 "$work/display")"
-screen_w=1280 screen_h=1024
-
-jwm >"$work/jwm.log" 2>&1 &
-wm_pid=$!
-wait_for 20 "the window manager" wmctrl -m
-
-mkdir "$work/run"
-ln -s "$(cd "$data" && pwd)" "$work/run/data"
-drivers=wave
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+start_stage
+driver=wave
 # No backend by that name: no audio device can be opened.
-[ "$scenario" = silent ] && drivers=no-such-backend
-cat >"$work/alsoft.conf" <<EOF
-[general]
-drivers = $drivers
-sample-type = int16
-[wave]
-file = $work/sound.wav
-EOF
-
-(
-  cd "$work/run" &&
-  exec env LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_CONF="$work/alsoft.conf" "$velkin"
-) >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-
-find_window() { xdotool search --name '^Velkin Game$' 2>/dev/null | head -n1; }
-has_window() { [ -n "$(find_window)" ]; }
-wait_for 30 'a window named "Velkin Game"' has_window
-win=$(find_window)
-
-# geometry FIELD: a line of xwininfo for the game's window.
-geometry() { xwininfo -id "$win" | awk -F: -v k="$1" '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
-
-# Waits until the window has the given client size.
-has_size() { [ "$(geometry Width)" = "$1" ] && [ "$(geometry Height)" = "$2" ]; }
-
-is_viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
+[ "$scenario" = silent ] && driver=no-such-backend
+start_game --sound-driver "$driver"
+x=$(geometry 'Absolute upper-left X') y=$(geometry 'Absolute upper-left Y')
 
 # check_picture NAME: a screenshot of the window that is not one flat colour
 # and not black.
@@ -127,36 +47,9 @@ cpu_percent() {
   echo $(((b - a) * 100 / ($1 * tick)))
 }
 
-# expect_clean_exit SECONDS: the game ends by itself with status 0.
-expect_clean_exit() {
-  local deadline=$((SECONDS + $1))
-  while kill -0 "$game_pid" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && fail "the game is still running $1 s later"
-    sleep 0.1
-  done
-  wait "$game_pid"
-  local status=$?
-  game_pid=""
-  [ "$status" -eq 0 ] || fail "the game exited with status $status"
-}
-
-# The sound device wrote a complete file: the RIFF size in the header, which
-# the writer fills in only when the device is closed, matches the file.
-expect_complete_wav() {
-  local wav="$work/sound.wav"
-  [ -s "$wav" ] || fail "no sound file was written"
-  local size riff
-  size=$(stat -c %s "$wav")
-  riff=$(od -A n -t u4 -j 4 -N 4 "$wav" | tr -d ' ')
-  [ "$riff" -eq $((size - 8)) ] || fail "sound file not finalised (RIFF size $riff, file $size bytes)"
-}
-
 expect_no_state_file() {
-  [ ! -e "$work/run/.velkinstate" ] || fail "a state file was written"
+  [ ! -e "$run/.velkinstate" ] || fail "a state file was written"
 }
-
-wait_for 20 "the window at 640x480" has_size 640 480
-x=$(geometry 'Absolute upper-left X') y=$(geometry 'Absolute upper-left Y')
 
 case "$scenario" in
 close)
@@ -184,10 +77,9 @@ signal)
   ;;
 window)
   sleep 1
-  is_iconic() { xprop -id "$win" WM_STATE | grep -q 'state: Iconic'; }
   xdotool windowminimize "$win"
   wait_for 10 "the window to be minimised" is_iconic
-  wait_for 10 "the state file written on minimising" test -s "$work/run/.velkinstate"
+  wait_for 10 "the state file written on minimising" test -s "$run/.velkinstate"
   cpu=$(cpu_percent 2)
   echo "main thread while minimised: ${cpu}% of one core"
   [ "$cpu" -lt 10 ] || fail "the minimised game does not idle (${cpu}%)"

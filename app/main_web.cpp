@@ -1,0 +1,105 @@
+// Start-up of the browser game: make the canvas context and the audio device,
+// the one game object and the loop, then hand the loop to the browser, which
+// runs one pass per animation frame. Also velkin_probe, a read-only look at
+// the game for the page's tests.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "../framework/loop.h"
+#include "../framework/web/web_platform.h"
+#include "myapp.h"
+
+// web/bridge.js
+extern "C" {
+void velkin_page_ready();
+void velkin_page_error(const char* text);
+char* velkin_audio_state();
+}
+
+namespace {
+
+// They live as long as the page: main returns while the browser goes on
+// calling the frame function.
+WebPlatform* g_platform = nullptr;
+MyApp* g_app = nullptr;
+Loop* g_loop = nullptr;
+
+void Frame() { g_loop->Pass(false); }
+
+void AppendInts(std::string& out, const char* name, const int* values, int count) {
+    out += ",\"";
+    out += name;
+    out += "\":[";
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ',';
+        out += std::to_string(values[i]);
+    }
+    out += ']';
+}
+
+}  // namespace
+
+// The game as the tests need to see it, as JSON: mode and round state, the
+// virtual screen and its scale, the board, the buttons drawn last tick, the
+// score tables and the state of the audio.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
+    static std::string out;
+    if (!g_app || !g_loop) return "{}";  // not started (or no WebGL 2)
+    const MyApp& a = *g_app;
+    auto num = [](const char* name, double v) {
+        return std::string(",\"") + name + "\":" + std::to_string(v);
+    };
+    out = "{\"mode\":" + std::to_string(a.Mode);
+    out += num("loading", a.Loading) + num("paused", a.Paused) + num("pauseSel", a.PauseSel);
+    out += num("menuSlide", a.MenuSlide) + num("phase", a.Phase);
+    out += num("pickCount", a.PickCount) + num("shownCount", a.ShownCount);
+    out += num("lives", a.Lives) + num("score", a.Score) + num("gameEnded", a.GameEnded);
+    out += num("difficulty", a.Difficulty) + num("scale", a.ScaleX);
+    out += num("screenW", jscrw) + num("screenH", jscrh);
+    out += num("deviceW", DeviceWidth()) + num("deviceH", DeviceHeight());
+    out += num("updates", static_cast<double>(g_loop->Updates()));
+    out += num("renders", static_cast<double>(g_loop->Renders()));
+    out += num("hdLevel", a.HDLevel) + num("boardW", a.BoardW) + num("boardH", a.BoardH);
+    AppendInts(out, "sequence", a.Sequence.data(),
+               std::clamp(1 + a.ShownCount, 0, static_cast<int>(a.Sequence.size())));
+    AppendInts(out, "board", a.Board.data(), static_cast<int>(a.Board.size()));
+    AppendInts(out, "scores", a.Scores.data(), static_cast<int>(a.Scores.size()));
+    // Image records of the display list: slot, frame, x, y.
+    out += ",\"images\":[";
+    bool first = true;
+    for (int i = 0; i + kRecordFloats <= a.DrawLen; i += kRecordFloats) {
+        const float* r = &a.DrawList[static_cast<std::size_t>(i)];
+        if (r[0] < 0) continue;
+        if (!first) out += ',';
+        first = false;
+        out += "[" + std::to_string(static_cast<int>(r[0])) + "," +
+               std::to_string(static_cast<int>(r[6])) + "," + std::to_string(r[1]) + "," +
+               std::to_string(r[2]) + "]";
+    }
+    out += "]";
+    char* audio = velkin_audio_state();
+    out += std::string(",\"audio\":\"") + (audio ? audio : "") + "\"}";
+    std::free(audio);
+    return out.c_str();
+}
+
+int main() {
+    g_platform = new WebPlatform();
+    if (!g_platform->Open("#canvas")) {
+        velkin_page_error("This browser cannot show the game: it has no WebGL 2.");
+        return 1;
+    }
+    SetPlatform(g_platform);
+    g_app = new MyApp();
+    g_loop = new Loop(*g_platform, *g_app);
+    // Hidden pages get no animation frames: suspend (and save) right away.
+    g_platform->onVisibilityChange = [] { g_loop->Pass(false); };
+    g_loop->Create();
+    g_loop->Pass(false);  // the first frame, before the loading line goes
+    velkin_page_ready();
+    emscripten_set_main_loop(Frame, 0, 0);
+    return 0;
+}

@@ -1,0 +1,117 @@
+// The web backend: a WebGL 2 canvas that fills the page at the screen's own
+// pixel density, keyboard, mouse, touch and gamepad 0 input, the browser's
+// clock, the state string in the page's local storage, and the desktop's
+// renderer and OpenAL channels (both build for the browser as they are).
+// The browser owns the loop: app/main_web.cpp drives Loop::Pass once per
+// animation frame. A hidden page counts as minimised. Nothing closes it
+// from inside: the loop ends with the page.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "../desktop/al_audio.h"
+#include "../desktop/gl_renderer.h"
+#include "../platform.h"
+#include "../web_logic.h"
+
+class WebPlatform : public Platform {
+public:
+    WebPlatform() = default;
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    // Makes a WebGL 2 context on the canvas (a CSS selector), listens for
+    // input and opens the audio device. False, with a line on stderr, when
+    // the browser has no WebGL 2; no audio only means silence.
+    bool Open(const char* canvas);
+
+    // Called right after the page was hidden or shown: the browser stops
+    // animation frames while hidden, so the loop must run one pass now to
+    // suspend (and save) before the page may go away.
+    std::function<void()> onVisibilityChange;
+
+    double Now() override;
+    void WaitUntil(double) override {}  // never asked: the loop does not wait here
+
+    void PumpEvents() override;
+    bool CloseRequested() override { return false; }
+    bool Minimized() override { return hidden_; }
+    int DeviceWidth() override { return width_; }
+    int DeviceHeight() override { return height_; }
+
+    void BeginUpdate() override { keys_.BeginUpdate(); }
+    void EndUpdate() override { keys_.EndUpdate(); }
+
+    float MouseX() override { return mouseX_; }
+    float MouseY() override { return mouseY_; }
+    int KeyDown(int code) override;
+    float TouchX(int index) override;
+    float TouchY(int index) override;
+    float JoyX(int index) override { return index == 0 ? joyX_ : 0.0f; }
+    float JoyY(int index) override { return index == 0 ? joyY_ : 0.0f; }
+
+    void BeginFrame() override { renderer_.BeginFrame(width_, height_); }
+    void EndFrame() override { renderer_.EndFrame(); }  // the browser shows it
+    void SetColor(float r, float g, float b) override { renderer_.SetColor(r, g, b); }
+    void SetAlpha(float a) override { renderer_.SetAlpha(a); }
+    void DrawRect(float x, float y, float w, float h) override { renderer_.DrawRect(x, y, w, h); }
+    void DrawEllipse(float x, float y, float rx, float ry) override {
+        renderer_.DrawEllipse(x, y, rx, ry);
+    }
+    void DrawImage(const Image& image, float x, float y, float rotation, float scaleX,
+                   float scaleY, int frame) override {
+        renderer_.DrawImage(image, x, y, rotation, scaleX, scaleY, frame);
+    }
+
+    ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
+                       int flags) override {
+        return renderer_.LoadImage(path, frameWidth, frameHeight, frameCount, flags);
+    }
+    SoundRef LoadSound(const std::string& path) override { return audio_.LoadSound(path); }
+
+    void StopChannel(int channel) override { audio_.Stop(channel); }
+    void PlaySound(const Sound& sound, int channel, int flags) override {
+        audio_.Play(sound, channel, flags);
+    }
+    void SetChannelRate(int channel, float rate) override { audio_.SetRate(channel, rate); }
+    void SetChannelVolume(int channel, float volume) override { audio_.SetVolume(channel, volume); }
+    void SetChannelPan(int channel, float pan) override { audio_.SetPan(channel, pan); }
+    void PauseAudio() override { audio_.Pause(); }
+    void ResumeAudio() override { audio_.Resume(); }
+
+    bool SaveState(const std::string& state) override;
+    std::string LoadState() override;
+
+    // Event handlers, for the browser callbacks in web_platform.cpp.
+    void OnKey(const char* domCode, unsigned long location, bool down, bool repeat);
+    bool KeyIsBrowsers(const char* domCode, bool ctrl, bool alt, bool meta) const;
+    void OnMouseButton(int button, bool down);
+    void OnMouseMove(double cssX, double cssY);
+    void OnTouch(long id, double cssX, double cssY, int phase);  // 0 down, 1 move, 2 up
+    void OnVisibility(bool hidden);
+    void ReleaseAll();
+
+private:
+    void FitCanvas();
+    void PollGamepad();
+    void SetTouchSlot0();
+
+    std::string canvas_;
+    GlRenderer renderer_;
+    AlAudio audio_;
+    PressLatch keys_;
+    TouchSlots touches_;
+    bool hidden_ = false;
+    int width_ = 1, height_ = 1;          // canvas pixels
+    double cssWidth_ = 1, cssHeight_ = 1;  // what pointer positions come in
+    float mouseX_ = 0, mouseY_ = 0;        // canvas pixels
+    bool mouseLeft_ = false;
+    // Shift and Control are held while either key of the pair is.
+    std::array<bool, 2> shift_{}, control_{};
+    float joyX_ = 0, joyY_ = 0;
+    std::array<bool, kJoyButtons> joyButtons_{};
+    double nextAudioPoll_ = 0;
+};

@@ -1,0 +1,491 @@
+#!/usr/bin/env bash
+# Plays the real game in a virtual display through what a player has: the
+# picture, the mouse, the keyboard and the speakers (a WAV file).
+#   startup   the loading screen, then the main menu; the first output line
+#             is the empty state string of a first run
+#   perfect   a player with perfect memory wins five rounds in a row (hard:
+#             shuffles and new pairs after every round, no hints), then
+#             quits through the pause panel; the state file holds the score
+#             and the badge, and the next start loads every block
+#   lose      wrong picks lose three hearts; the game goes back to the menu by
+#             itself and records the score
+#   keyboard  start with the action key, pause with Escape, move through the
+#             pause panel with the arrows, quit with the action key
+#   minimise  minimising a game writes the state file at once; restoring
+#             shows the pause panel fully open, and resume works, with sound
+#   resize    800x600 reloads every picture from the "-hd" files behind the
+#             loading screen and brings the menu back at the new size;
+#             1240x700 (wider than 1230) loads the "-hd2" files
+#   sound     card and click sounds are heard while effects are on; switched
+#             off in the menu, the switch and a whole game are silent;
+#             switched on again, the click is heard
+#   settings  a chosen deck survives minimise, close and restart; a choice
+#             followed by closing the window does not
+#   damaged   one edited score: that table is reset with a message, the
+#             settings, badges and other tables load
+#   nodata    with no data folder, and with a broken one, the game starts,
+#             plays a game through the keyboard and closes cleanly
+#   quick     taps (press and release a few milliseconds apart) press a
+#             button and pick cards; quick key taps pause and quit
+# Usage: play.sh SCENARIO VELKIN_BINARY DATA_FOLDER
+# Exit status 77 (skipped) when the display tools are not installed.
+set -uo pipefail
+
+source "$(dirname "$0")/lib.sh"
+e2e_begin "$@"
+start_stage
+
+# The 640x480 window is the virtual screen at scale 1: positions below are
+# window pixels as well as virtual units.
+W=640
+NORMAL="256 336"            # the difficulty buttons at rest: 0.4W and 0.6W at 0.7H
+HARD="384 336"
+SOUND_BUTTON="320 32"       # the menu's sound switch
+SOUND_ICON="288 0 352 64"   # its picture, 64 by 64
+DECK_BUTTON="602 38"        # W - 38
+DECK_BOX="578 6 626 70"     # the deck button's picture, 48 by 64
+PAUSE_ICON="16 16"
+PANEL_REST=248              # the pause panel opened by the icon rests here
+QUIT="180 184"              # W/2 - 140, P - 64
+deck_preview() { echo $((W - 224 + 64 * (($1 - 1) % 4))) $((36 + 72 * (($1 - 1) / 4))); }
+
+menu_at_rest() { see menu 40 --stable; }
+
+# differs A B X0 Y0 X1 Y1 / same_region ...: two saved pictures over a box
+# (virtual units), clearly different in a tenth of it / in none of it.
+differs() {
+  local d
+  d=$(eye compare "$@")
+  awk -v d="$d" 'BEGIN { exit !(d > 0.02) }' || { note "only $d of the box differs"; return 1; }
+}
+same_region() {
+  local d
+  d=$(eye compare "$@")
+  awk -v d="$d" 'BEGIN { exit !(d < 0.01) }' || { note "$d of the box differs"; return 1; }
+}
+
+# The game screen after a difficulty button or the action key.
+game_started() { see game 20; }
+
+# Pauses with the icon and quits through the panel; the banner then runs and
+# the menu comes back.
+pause_and_quit() {
+  # shellcheck disable=SC2086
+  click $PAUSE_ICON
+  eye panel-at "$win" $PANEL_REST --timeout 10 || fail "the pause panel did not open"
+  # shellcheck disable=SC2086
+  click $QUIT
+  see banner 10
+  menu_at_rest
+}
+
+no_panel() { [ "$(look panel)" = none ]; }
+state_is_not() { [ "$(cat "$(state_file)")" != "$1" ]; }
+
+wait_state_file() {
+  wait_for "${1:-20}" "the state file" test -s "$(state_file)"
+}
+
+# expect_recorded DIFFICULTY SCORE: the score is the newest last-ten entry
+# and leads the top ten (every earlier entry being lower).
+expect_recorded() {
+  local last top
+  last=$(state_field "last$1") top=$(state_field "top$1")
+  [ "${last%% *}" = "$2" ] || fail "newest last-ten score of difficulty $1 is ${last%% *}, expected $2 (last ten: $last)"
+  [ "${top%% *}" = "$2" ] || fail "best score of difficulty $1 is ${top%% *}, expected $2 (top ten: $top)"
+  note "difficulty $1: score $2 recorded (last ten: $last)"
+}
+
+expect_output() {
+  grep -qxF "$1" "$work/game.out" || fail "no line \"$1\" on standard output"
+}
+
+# ---------------------------------------------------------------- scenarios
+
+scenario_startup() {
+  local attempt
+  for attempt in 1 2 3; do
+    start_game --catch-loading
+    caught_loading && break
+    # Shown only after loading: start again, as a first run again.
+    [ $attempt -eq 3 ] && fail "the window showed only after the loading screen, three times"
+    note "the window manager showed the window late; starting again"
+    close_game
+    rm -f "$(state_file)"
+  done
+  menu_at_rest
+  [ -s "$work/game.out" ] || fail "nothing on standard output"
+  [ -z "$(head -n1 "$work/game.out")" ] ||
+    fail "the first line is not the empty state string of a first run: $(head -n1 "$work/game.out")"
+  ! grep -q 'Loaded\|Invalid' "$work/game.out" || fail "a first run reports loading a state"
+  [ ! -e "$(state_file)" ] || fail "a state file was written at start"
+  close_game
+  [ ! -e "$(state_file)" ] || fail "closing the window wrote a state file"
+}
+
+scenario_perfect() {
+  start_game
+  menu_at_rest
+  # shellcheck disable=SC2086
+  click $HARD
+  game_started
+  local score
+  score=$(eye play "$win" --plan win,win,win,win,win --difficulty 3 --shots "$work") ||
+    fail "the perfect player did not win every round"
+  note "five rounds won, score $score"
+  pause_and_quit
+  wait_state_file
+  expect_recorded 3 "$score"
+  # The combo reached 14: the 10-in-a-row badge.
+  [ "$(state_field badges)" = "1 0 0 0 0 0 0 0" ] || fail "badges saved: $(state_field badges)"
+  close_game
+
+  # The next start reads back every block.
+  start_game
+  menu_at_rest
+  local line
+  for line in "Settings Loaded" "Badges Loaded" "Highscore 0 Loaded" "Highscore 1 Loaded" "Highscore 2 Loaded"; do
+    expect_output "$line"
+  done
+  ! grep -q Invalid "$work/game.out" || fail "a block did not load: $(grep Invalid "$work/game.out")"
+  close_game
+}
+
+scenario_lose() {
+  start_game
+  menu_at_rest
+  # shellcheck disable=SC2086
+  click $HARD
+  game_started
+  # One round won, then three lost: every pick the twin of the wrong card.
+  local score
+  score=$(eye play "$win" --plan win,lose,lose,lose --difficulty 3 --shots "$work") ||
+    fail "the rounds did not go as planned"
+  see banner 15
+  menu_at_rest
+  wait_state_file
+  expect_recorded 3 "$score"
+  close_game
+}
+
+scenario_keyboard() {
+  start_game
+  menu_at_rest
+  key space
+  game_started
+  key Escape
+  eye panel-at "$win" $PANEL_REST --timeout 10 || fail "Escape did not open the pause panel"
+  expect_selection resume
+  key Right
+  expect_selection sound
+  key Left
+  expect_selection resume
+  key Left
+  expect_selection quit
+  [ ! -e "$(state_file)" ] || fail "a state file before the end of the game"
+  key Return
+  see banner 10
+  menu_at_rest
+  wait_state_file
+  expect_recorded 2 0
+  close_game
+}
+
+# expect_selection ENTRY: the selection ring of the pause panel is there.
+expect_selection() {
+  local deadline=$((SECONDS + 5)) seen
+  while :; do
+    seen=$(look pause-selection)
+    [ "$seen" = "$1" ] && return 0
+    [ $SECONDS -ge $deadline ] && fail "the selection ring is at \"$seen\", expected \"$1\""
+    sleep 0.05
+  done
+}
+
+scenario_minimise() {
+  start_game
+  menu_at_rest
+  # shellcheck disable=SC2086
+  click $NORMAL
+  game_started
+  [ ! -e "$(state_file)" ] || fail "a state file before minimising"
+  minimise
+  wait_for 5 "the state file written on minimising" test -s "$(state_file)"
+  state_field settings >/dev/null
+  restore
+  # Fully open at once, centred at half the height: no slide.
+  eye panel-at "$win" 240 --timeout 10 --first --save "$work/restored.png" ||
+    fail "the pause panel was not fully open after restoring"
+  shot restored
+  # The sound comes back with the window: the resume entry clicks.
+  local t
+  t=$(at)
+  click 320 240
+  expect_sound "$t" "$(plus "$t" 0.4)" heard "the click of the resume entry after restoring"
+  wait_for 5 "the pause panel to close after resume" no_panel
+  see game 5
+  close_game
+}
+
+# opened TRACE NAME [FROM]: how often the traced game opened the data file,
+# counting trace lines from line FROM on.
+opened() { tail -n +"${3:-1}" "$1" | grep -cF "\"./data/$2\""; }
+trace_lines() { wc -l <"$1"; }
+
+scenario_resize() {
+  local trace="$work/trace.txt"
+  start_game --strace "$trace"
+  menu_at_rest
+  eye shot "$win" --xwd "$work/menu-640.xwd" >/dev/null
+  local images="BG_01 BadgesA Deck_01 Pick heart logo menu parts common/icons common/Buttons common/dpad common/icade common/TamselLogo fonts/editundo"
+  local name from
+  # A 640x480 window is wider than 630: the "-hd" level already.
+  for name in $images; do
+    [ "$(opened "$trace" "$name-hd.png")" -ge 1 ] || fail "$name-hd.png was not loaded at start"
+  done
+
+  from=$(($(trace_lines "$trace") + 1))
+  watch_loading "$win"
+  xdotool windowsize "$win" 800 600
+  wait_for 10 "the window at 800x600" has_size 800 600
+  caught_loading
+  menu_at_rest
+  # The same menu, fitted to the larger window.
+  eye shot "$win" --xwd "$work/menu-800.xwd" >/dev/null
+  local d
+  d=$(eye compare-scaled "$work/menu-640.xwd" "$work/menu-800.xwd")
+  awk -v d="$d" 'BEGIN { exit !(d < 0.05) }' || { shot menu-800; fail "the menu at 800x600 is not the menu at 640x480 enlarged ($d of it differs)"; }
+  note "800x600: the menu of 640x480 enlarged ($d of it differs)"
+  # Every picture loaded again, from the "-hd" files, and no other level.
+  for name in $images; do
+    [ "$(opened "$trace" "$name-hd.png" "$from")" -ge 1 ] ||
+      fail "$name-hd.png was not loaded again after the resize"
+    if [ "$(opened "$trace" "$name.png" "$from")" -ne 0 ] || [ "$(opened "$trace" "$name-hd2.png" "$from")" -ne 0 ]; then
+      fail "$name was loaded at another level at 800x600"
+    fi
+  done
+  note "800x600: the loading screen, every picture again from the -hd files, the menu"
+
+  from=$(($(trace_lines "$trace") + 1))
+  watch_loading "$win"
+  # Wider than 1230 (the frame of a 1280x720 window would not fit the
+  # 1280-wide screen).
+  xdotool windowsize "$win" 1240 700
+  wait_for 10 "the window at 1240x700" has_size 1240 700
+  caught_loading
+  menu_at_rest
+  for name in $images; do
+    [ "$(opened "$trace" "$name-hd2.png" "$from")" -ge 1 ] || fail "$name-hd2.png was not loaded at 1240x700"
+  done
+  note "1240x700: every picture from the -hd2 files"
+  close_game
+}
+
+# at: seconds of sound recorded so far.
+at() { eye sound-now "$wav"; }
+
+# expect_sound FROM TO heard|silent WHAT: judges the recording between two
+# times (seconds, decimal), once it reaches the later one.
+expect_sound() {
+  eye sound "$wav" "$1" "$2" "$3" || fail "$4: expected $3 between $1 s and $2 s"
+  note "$4: $3"
+}
+
+plus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a + b }'; }
+
+scenario_sound() {
+  start_game
+  menu_at_rest
+  local t
+  t=$(at)
+  expect_sound "$t" "$(plus "$t" 0.8)" silent "the menu at rest"
+
+  t=$(at)
+  # shellcheck disable=SC2086
+  click $NORMAL
+  expect_sound "$t" "$(plus "$t" 0.4)" heard "the click of the difficulty button"
+  # The four cards land (64 to 160 ticks) and turn face up.
+  expect_sound "$(plus "$t" 0.8)" "$(plus "$t" 3.5)" heard "the cards landing and turning"
+  pause_and_quit
+
+  eye shot "$win" --xwd "$work/sound-on.xwd" >/dev/null
+  t=$(at)
+  # shellcheck disable=SC2086
+  click $SOUND_BUTTON
+  expect_sound "$t" "$(plus "$t" 0.8)" silent "switching effects off"
+  # The switch shows it is off: a cross instead of the sound waves.
+  eye shot "$win" --xwd "$work/sound-off.xwd" >/dev/null
+  # shellcheck disable=SC2086
+  differs "$work/sound-on.xwd" "$work/sound-off.xwd" $SOUND_ICON ||
+    fail "the sound switch looks the same after switching off"
+  t=$(at)
+  # shellcheck disable=SC2086
+  click $NORMAL
+  game_started
+  expect_sound "$t" "$(plus "$t" 4)" silent "a game with effects off"
+  pause_and_quit
+
+  t=$(at)
+  # shellcheck disable=SC2086
+  click $SOUND_BUTTON
+  expect_sound "$t" "$(plus "$t" 0.4)" heard "switching effects on"
+  eye shot "$win" --xwd "$work/sound-on-again.xwd" >/dev/null
+  # shellcheck disable=SC2086
+  same_region "$work/sound-on.xwd" "$work/sound-on-again.xwd" $SOUND_ICON ||
+    fail "the sound switch does not look on again"
+  close_game
+  expect_complete_wav
+}
+
+scenario_settings() {
+  start_game
+  menu_at_rest
+  eye shot "$win" --xwd "$work/deck1.xwd" >/dev/null
+  # shellcheck disable=SC2086
+  click $DECK_BUTTON
+  see deckbox 5
+  # shellcheck disable=SC2046
+  click $(deck_preview 5)
+  menu_at_rest
+  eye shot "$win" --xwd "$work/deck5.xwd" >/dev/null
+  # shellcheck disable=SC2086
+  differs "$work/deck1.xwd" "$work/deck5.xwd" $DECK_BOX || fail "the deck button did not change with the deck"
+  minimise
+  wait_for 5 "the state file written on minimising" test -s "$(state_file)"
+  [ "$(state_number 1)" = 5 ] || fail "deck saved as $(state_number 1), expected 5"
+  restore
+  close_game
+
+  start_game
+  menu_at_rest
+  expect_output "Settings Loaded"
+  expect_same_deck_button "$work/deck5.xwd" "deck 5 after the restart"
+  # Chosen, then the window closed: not saved.
+  # shellcheck disable=SC2086
+  click $DECK_BUTTON
+  see deckbox 5
+  # shellcheck disable=SC2046
+  click $(deck_preview 3)
+  menu_at_rest
+  close_game
+  start_game
+  menu_at_rest
+  expect_same_deck_button "$work/deck5.xwd" "deck 5 after a choice that was not saved"
+  close_game
+}
+
+expect_same_deck_button() {
+  eye shot "$win" --xwd "$work/now.xwd" >/dev/null
+  # shellcheck disable=SC2086
+  same_region "$1" "$work/now.xwd" $DECK_BOX || fail "$2: the deck button shows another deck"
+  note "$2: the deck button shows it"
+}
+
+scenario_damaged() {
+  # A valid state with deck 4 and badges 0 and 2, and one last-ten score of
+  # difficulty 2 raised by one.
+  eye make-state --deck 4 --badges 5 >"$work/good.state"
+  eye make-state --deck 4 --badges 5 --damage-table 2 >"$(state_file)"
+  start_game
+  menu_at_rest
+  local line
+  for line in "Settings Loaded" "Badges Loaded" "Highscore 0 Loaded" "Highscore 1 Checksum Invalid" "Highscore 2 Loaded"; do
+    expect_output "$line"
+  done
+  [ "$(grep -c Invalid "$work/game.out")" -eq 1 ] || fail "more than one block was refused"
+  # What the game holds now, as it saves it when minimised.
+  local damaged
+  damaged=$(cat "$(state_file)")
+  minimise
+  wait_for 5 "the state saved on minimising" state_is_not "$damaged"
+  local field
+  for field in settings badges top1 last1 top3 last3; do
+    [ "$(state_field "$field")" = "$(state_field "$field" "$work/good.state")" ] ||
+      fail "$field did not survive: $(state_field "$field")"
+  done
+  local zeros="0 0 0 0 0 0 0 0 0 0"
+  if [ "$(state_field top2)" != "$zeros" ] || [ "$(state_field last2)" != "$zeros" ]; then
+    fail "the damaged table was not reset"
+  fi
+  restore
+  close_game
+}
+
+# A full game through the keyboard, seen through what is drawn without any
+# picture file (the pause panel and the banner are plain rectangles): start,
+# pause, quit; the score is recorded and saved.
+keyboard_game() {
+  local tries=0
+  # Space starts a game once the loading is over; Escape then pauses it.
+  until { key space Escape && eye panel-at "$win" $PANEL_REST --timeout 3 >/dev/null 2>&1; }; do
+    tries=$((tries + 1))
+    [ $tries -ge 10 ] && fail "no game could be started and paused with the keyboard"
+  done
+  key Left Return
+  see banner 10
+  wait_state_file 20
+  game_running || fail "the game ended"
+}
+
+scenario_nodata() {
+  start_game --no-data
+  keyboard_game
+  shot no-data
+  close_game
+  note "no data folder: ran a game and closed cleanly"
+
+  # A broken folder: every file in turn kept, cut in half, replaced by
+  # other bytes, empty, or a directory in its place.
+  local broken="$work/broken" i=0 f rel out
+  while IFS= read -r f; do
+    rel=${f#"$data"/}
+    out="$broken/$rel"
+    mkdir -p "$(dirname "$out")"
+    case $((i % 5)) in
+    0) cp "$f" "$out" ;;
+    1) head -c $(($(stat -c %s "$f") / 2)) "$f" >"$out" ;;
+    2) tail -c +200 "$f" | head -c 4000 >"$out" ;;
+    3) : >"$out" ;;
+    4) mkdir "$out" ;;
+    esac
+    i=$((i + 1))
+  done < <(find "$data/" -type f | sort)
+  rm -f "$(state_file)"
+  start_game --data "$broken"
+  keyboard_game
+  shot broken-data
+  close_game
+  note "broken data folder: ran a game and closed cleanly"
+}
+
+scenario_quick() {
+  start_game
+  menu_at_rest
+  # shellcheck disable=SC2086
+  tap $HARD
+  game_started
+  local score
+  score=$(eye play "$win" --plan win --tap --difficulty 3 --shots "$work") ||
+    fail "tapped picks did not win the round"
+  tap_key Escape
+  eye panel-at "$win" $PANEL_REST --timeout 10 || fail "a tap of Escape did not pause"
+  tap_key Left
+  expect_selection quit
+  tap_key Return
+  see banner 10
+  menu_at_rest
+  wait_state_file
+  expect_recorded 3 "$score"
+  close_game
+}
+
+case "$scenario" in
+startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick)
+  "scenario_$scenario"
+  ;;
+*)
+  fail "unknown scenario"
+  ;;
+esac
+
+echo "PASS ($scenario)"

@@ -1,0 +1,370 @@
+// The browser build played in headless Chromium: the page loads with its
+// loading line, fits the window at the screen's pixel density, shows the
+// menu, a click starts a game, keys pause it, hiding the page pauses and
+// saves, a round is played and won, a finished game's score survives a
+// reload, and the console stays free of errors throughout.
+//
+// Usage: node browser_test.js SITE_DIR   (the folder tools/build-web.sh made)
+// Needs playwright-core (tests/web/package.json) and /usr/bin/chromium. With
+// VELKIN_WEB_SHOTS=DIR the screenshots are kept there to look at.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const shotsDir = process.env.VELKIN_WEB_SHOTS;
+
+// Game constants the tests steer by.
+const ModeMenu = 1;
+const ModeGame = 10;
+const PhasePick = 2;
+const ImgButtons = 95;      // the three difficulty buttons are its frames 0 to 2
+const kFaceDown = -20;
+const Plane = { value: 0, flip: 250, flipStep: 500, offsetY: 750, offsetX: 1000 };
+const kGrid = 15, kCellW = 50, kCellH = 66;
+
+const mimeTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+let server, baseUrl, browser, page;
+const problems = [];  // console errors, page errors and failed requests
+
+function serve(root) {
+  return http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    if (name === '/') name = '/index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream' });
+      res.end(data);
+    });
+  });
+}
+
+function watch(p) {
+  p.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  p.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  p.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+}
+
+async function probe(p = page) {
+  return JSON.parse(await p.evaluate(() => Module.ccall('velkin_probe', 'string')));
+}
+
+// Polls the game until `done(state)` holds; fails with the last state.
+async function waitFor(what, done, { p = page, timeout = 60000 } = {}) {
+  const end = Date.now() + timeout;
+  let state;
+  for (;;) {
+    try {
+      state = await probe(p);
+      if (done(state)) return state;
+    } catch (e) {
+      state = e.message;  // the script is not there yet
+    }
+    if (Date.now() > end) {
+      if (state && state.board) delete state.board;
+      assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(state).slice(0, 600)}`);
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// The game reads input once per update, and takes one action per press only
+// once an update has seen every key up: give it a few updates after each.
+async function settle(n = 3) {
+  const from = (await probe()).updates;
+  await waitFor(`${n} updates`, (t) => t.updates >= from + n);
+}
+
+async function press(key) {
+  await page.keyboard.press(key);
+  await settle();
+}
+
+async function click(at) {
+  await page.mouse.click(at.x, at.y);
+  await settle();
+}
+
+// The menu, loaded and slid into place.
+const inMenu = (s) => s.mode === ModeMenu && s.loading === 0 && s.menuSlide === 0;
+
+// A point of the virtual screen in CSS pixels of the page.
+async function cssPoint(s, x, y, p = page) {
+  const ratio = await p.evaluate(() => window.devicePixelRatio);
+  return { x: (x * s.scale) / ratio, y: (y * s.scale) / ratio };
+}
+
+function cellCentre(s, c) {
+  const x0 = Math.trunc(s.screenW * 0.5 - (kCellW / 2) * (s.boardW - 1));
+  const y0 = Math.trunc(s.screenH * 0.5 - (kCellH / 2) * (s.boardH - 1));
+  return { x: x0 + kCellW * (c % kGrid), y: y0 + kCellH * Math.floor(c / kGrid) };
+}
+
+const cells = (s) => [...Array(kGrid * kGrid).keys()].filter((c) => s.board[Plane.value + c] !== 0);
+const resting = (s, c) => s.board[Plane.flipStep + c] === 0 && s.board[Plane.offsetX + c] === 0 &&
+  s.board[Plane.offsetY + c] === 0;
+const readyToPick = (s) => s.phase === PhasePick && !s.paused && cells(s).every((c) => resting(s, c));
+
+async function screenshot(p, name) {
+  const shot = await p.screenshot();
+  if (shotsDir) {
+    fs.mkdirSync(shotsDir, { recursive: true });
+    fs.writeFileSync(path.join(shotsDir, `${name}.png`), shot);
+  }
+  return shot;
+}
+
+// What the page shows, measured in the page itself from a screenshot.
+async function pictureStats(p, shot) {
+  return p.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let dark = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      colours.add((d[i] >> 3) << 10 | (d[i + 1] >> 3) << 5 | (d[i + 2] >> 3));
+      if (d[i] + d[i + 1] + d[i + 2] < 30) ++dark;
+    }
+    return { width: c.width, height: c.height, colours: colours.size, darkShare: dark / (d.length / 4) };
+  }, shot.toString('base64'));
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(site, 'velkin.wasm')), `no web build in ${site}`);
+  server = serve(site);
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  baseUrl = `http://127.0.0.1:${server.address().port}/`;
+  // Playwright starts the browser on a fresh profile of its own, removed
+  // when it closes.
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  // 640 by 480: the smallest picture files, the cheapest frames for a
+  // software renderer.
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  page = await context.newPage();
+  watch(page);
+  // Whether a browser lets a page start sound before any input varies (and
+  // does under automation): hold every audio context suspended at first,
+  // as a browser that waits for the player does.
+  await page.addInitScript(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = class extends Real {
+      constructor(...args) {
+        super(...args);
+        this.suspend();
+      }
+    };
+    window.webkitAudioContext = window.AudioContext;
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+test('the loading line shows until the game runs, then the menu', async () => {
+  // Hold the wasm back a moment so the loading line can be seen.
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await page.route('**/velkin.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(baseUrl);
+  const line = page.locator('#status');
+  assert.match(await line.textContent(), /^Loading/);
+  assert.ok(await line.isVisible());
+  release();
+  await waitFor('the menu', inMenu);
+  await page.unroute('**/velkin.wasm');
+  assert.equal(await line.isVisible(), false);
+
+  const s = await probe();
+  assert.equal(s.audio, 'suspended', 'no sound may start before the player does anything');
+  const stats = await pictureStats(page, await screenshot(page, 'menu'));
+  assert.equal(stats.width, 640);
+  // The menu's pictures, not a blank or one-colour screen.
+  assert.ok(stats.colours > 300, `only ${stats.colours} colours on screen`);
+  assert.ok(stats.darkShare < 0.5, `${Math.round(stats.darkShare * 100)}% of the screen is black`);
+});
+
+test('the canvas fills the window at the screen\'s pixel density', async () => {
+  const context = await browser.newContext({ viewport: { width: 500, height: 300 }, deviceScaleFactor: 2 });
+  const p = await context.newPage();
+  watch(p);
+  await p.goto(baseUrl);
+  let s = await waitFor('the menu at double density', inMenu, { p });
+  const size = () => p.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight };
+  });
+  assert.deepEqual(await size(), { w: 1000, h: 600, cssW: 500, cssH: 300 });
+  assert.equal(s.deviceW, 1000);
+  assert.equal(s.deviceH, 600);
+  // 1000 pixels wide: the middle resolution of the pictures, and a virtual
+  // screen of the window's shape.
+  assert.equal(s.hdLevel, 2);
+  assert.equal(s.screenW, 640);
+  assert.equal(s.screenH, 384);
+  await screenshot(p, 'menu-double-density');
+
+  // A new window size reaches the game, which reloads to suit it.
+  await p.setViewportSize({ width: 300, height: 400 });
+  s = await waitFor('the menu after a resize', (t) => inMenu(t) && t.deviceW === 600, { p });
+  assert.deepEqual(await size(), { w: 600, h: 800, cssW: 300, cssH: 400 });
+  assert.equal(s.screenW, 360);
+  assert.equal(s.screenH, 480);
+  await screenshot(p, 'menu-resized');
+  await context.close();
+});
+
+test('a browser without WebGL 2 is told so', async () => {
+  const context = await browser.newContext({ viewport: { width: 320, height: 240 } });
+  const p = await context.newPage();
+  const errors = [];
+  p.on('pageerror', (e) => errors.push(e.message));
+  await p.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+    };
+  });
+  await p.goto(baseUrl);
+  await p.locator('#status', { hasText: 'WebGL 2' }).waitFor({ timeout: 30000 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a click on a difficulty button starts a game and the sound', async () => {
+  const s = await waitFor('the menu', inMenu);
+  const easy = s.images.find(([slot, frame]) => slot === ImgButtons && frame === 0);
+  assert.ok(easy, 'no difficulty button drawn');
+  const at = await cssPoint(s, easy[2], easy[3]);
+  await click(at);
+  const g = await waitFor('a game', (t) => t.mode === ModeGame);
+  assert.equal(g.difficulty, 1);
+  assert.ok(g.boardW > 0 && g.boardH > 0);
+  await waitFor('the sound to start', (t) => t.audio === 'running', { timeout: 10000 });
+});
+
+test('keys pause the game and resume it', async () => {
+  await press('Escape');
+  await waitFor('the pause panel', (t) => t.paused === 1);
+  const shot = await screenshot(page, 'paused');
+  // The game stands still while paused.
+  const before = await probe();
+  await settle(10);
+  const later = await probe();
+  assert.equal(later.paused, 1);
+  assert.deepEqual(later.board, before.board);
+  assert.ok((await pictureStats(page, shot)).colours > 100);
+  await press('Enter');  // the selection starts on resume
+  await waitFor('the game to go on', (t) => t.paused === 0 && t.mode === ModeGame);
+});
+
+test('hiding the page pauses the game and saves', async () => {
+  await page.evaluate(() => localStorage.removeItem('velkin.state'));
+  const setHidden = (hidden) => page.evaluate((h) => {
+    if (h) {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  let saved, s;
+  try {
+    saved = await page.evaluate(() => localStorage.getItem('velkin.state'));
+    s = await probe();
+  } finally {
+    await setHidden(false);
+  }
+  assert.ok(saved && saved.split('|').length === 99, `saved: ${saved}`);
+  assert.equal(s.paused, 1);
+  // Back with the pause panel open; a key resumes.
+  await settle();
+  assert.equal((await probe()).paused, 1);
+  await press('Enter');
+  await waitFor('the game to go on', (t) => t.paused === 0 && t.mode === ModeGame);
+});
+
+let finalScore = 0;
+
+test('a round is played and won', async () => {
+  const start = await waitFor('the cards to be picked', readyToPick, { timeout: 90000 });
+  const lives = start.lives;
+  for (let k = start.pickCount + 1; k <= start.shownCount; ++k) {
+    const s = await probe();
+    const value = s.sequence[k];
+    const c = cells(s).find((i) => s.board[Plane.value + i] === value &&
+      s.board[Plane.flip + i] === kFaceDown && resting(s, i));
+    assert.notEqual(c, undefined, `no face-down card of value ${value}`);
+    const centre = cellCentre(s, c);
+    const at = await cssPoint(s, centre.x, centre.y);
+    await click(at);
+    await waitFor(`pick ${k}`, (t) => t.pickCount >= k || t.phase !== PhasePick);
+  }
+  const judged = await waitFor('the round to be judged', (t) => t.phase !== PhasePick);
+  assert.equal(judged.lives, lives, 'a round of right picks cost a heart');
+  assert.ok(judged.score > start.score, 'right picks scored nothing');
+  finalScore = judged.score;
+  await screenshot(page, 'round-won');
+});
+
+test('a finished game\'s score survives a reload', async () => {
+  assert.ok(finalScore > 0, 'needs the round above');
+  // Quit from the pause panel: the game ends and its score is entered.
+  await press('Escape');
+  await waitFor('the pause panel', (t) => t.paused === 1);
+  await press('ArrowLeft');
+  assert.equal((await probe()).pauseSel, -1, 'the quit entry is selected');
+  await press('Enter');
+  const menu = await waitFor('the menu after the game', (t) => t.mode === ModeMenu, { timeout: 30000 });
+  assert.equal(menu.scores[0], finalScore, 'best score of the easy table');
+  assert.equal(menu.scores[30], finalScore, 'last score of the easy table');
+
+  await page.reload();
+  const again = await waitFor('the menu after the reload', inMenu);
+  await screenshot(page, 'menu-after-reload');
+  assert.equal(again.scores[0], finalScore);
+  assert.equal(again.scores[30], finalScore);
+});
+
+test('the console shows no errors', () => {
+  assert.deepEqual(problems, []);
+});

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Plays the web build in headless Chromium: installs playwright-core (pinned
+# by package-lock.json) into a folder of its own, then runs browser_test.js.
+# Exits 77, which CTest counts as skipped, when the tools cannot be had.
+# Usage: run.sh SITE_DIR DEPS_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+site="$1"
+deps="$2"
+
+for tool in node npm; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: browser tests skipped"; exit 77; }
+done
+[ -x "${CHROMIUM:-/usr/bin/chromium}" ] || { echo "chromium is missing: browser tests skipped"; exit 77; }
+
+if [ ! -d "$deps/node_modules/playwright-core" ] || ! cmp -s "$here/package-lock.json" "$deps/package-lock.json"; then
+  mkdir -p "$deps"
+  cp "$here/package.json" "$here/package-lock.json" "$deps/"
+  if ! (cd "$deps" && npm ci --no-audit --no-fund --loglevel=error); then
+    echo "playwright-core cannot be installed from the npm registry: browser tests skipped"
+    exit 77
+  fi
+fi
+NODE_PATH="$deps/node_modules" exec node "$here/browser_test.js" "$site"

@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, in build-bench/) and prints one table: tick
+# cost, replay against SDL2, idle CPU against a bare window, tick pacing,
+# start-up and memory. The window parts run in their own virtual display
+# (Xvfb, Mesa's software OpenGL). Timings depend on the machine and its load:
+# nothing here passes or fails, it reports.
+#
+# Usage: tools/bench.sh [--reps N] [--seconds S] [--out FILE] [--parts LIST]
+#   --reps N      repetitions of the idle and start-up runs (default 3, 5)
+#   --seconds S   length of each idle and pacing window (default 10)
+#   --out FILE    also write the raw "name value" results to FILE
+#   --parts LIST  only these, comma-separated: tick,replay,idle,pacing,startup
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/build-bench"
+reps=3
+seconds=10
+out=""
+parts="tick,replay,idle,pacing,startup"
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --reps) reps=$2; shift 2 ;;
+  --seconds) seconds=$2; shift 2 ;;
+  --out) out=$2; shift 2 ;;
+  --parts) parts=$2; shift 2 ;;
+  *) echo "usage: $0 [--reps N] [--seconds S] [--out FILE] [--parts LIST]" >&2; exit 2 ;;
+  esac
+done
+
+# ---- build ----
+
+bash tools/install-deps.sh
+bench_packages=(libbenchmark-dev libsdl2-dev)
+missing=()
+for p in "${bench_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing for the benchmarks: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    echo "(could not install them; the parts that need them are skipped)"
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKIN_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench -j2
+
+# ---- helpers ----
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velkin-bench-XXXXXX")
+results="$work/results"
+: >"$results"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+say() { echo "== $*" >&2; }
+want() { [[ ",$parts," == *",$1,"* ]]; }
+put() { echo "$1 $2" >>"$results"; }
+# Keeps the RESULT lines of a program's output.
+collect() { awk '$1 == "RESULT" { print $2, $3 }' >>"$results"; }
+# Median of the values recorded under a name.
+median() {
+  awk -v k="$1" '$1 == k { v[n++] = $2 } END {
+    if (n == 0) { print "-"; exit }
+    for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+    print (n % 2) ? v[int(n / 2)] : (v[n / 2 - 1] + v[n / 2]) / 2 }' "$results"
+}
+# CPU ticks (user + system) of a process; its name may hold spaces.
+cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+hwm_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
+clk_tck=$(getconf CLK_TCK)
+# cpu_percent PID SECONDS: CPU of the whole process over that long, in
+# percent of one core.
+cpu_percent() {
+  local a b
+  a=$(cpu_ticks "$1")
+  sleep "$2"
+  b=$(cpu_ticks "$1")
+  awk -v a="$a" -v b="$b" -v s="$2" -v t="$clk_tck" 'BEGIN { printf "%.2f", (b - a) * 100 / (s * t) }'
+}
+# Ends a process this script started and forgets it, so that cleanup never
+# signals a number that has since gone to another process.
+stop() {
+  kill "$1" 2>/dev/null || true
+  local gone=0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || { gone=1; break; }; sleep 0.1; done
+  [ $gone -eq 1 ] || kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  local keep=()
+  for p in "${pids[@]}"; do [ "$p" = "$1" ] || keep+=("$p"); done
+  pids=("${keep[@]}")
+}
+find_window() { xdotool search --name "^$1\$" 2>/dev/null | head -n1 || true; }
+wait_window() {
+  local w=""
+  for _ in $(seq 300); do
+    w=$(find_window "$1")
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+machine() {
+  echo "date: $(date '+%Y-%m-%d %H:%M %Z')"
+  echo "cpu: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
+  echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+machine >"$work/machine"
+
+# ---- 1. tick cost, headless ----
+
+if want tick && [ -x "$build/bench/bench_tick" ]; then
+  say "tick cost"
+  "$build/bench/bench_tick" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_color=false | tee "$work/tick.txt" | grep -v '^RESULT' >&2
+  collect <"$work/tick.txt"
+fi
+
+# ---- 5b. loader file times, headless ----
+
+if want startup; then
+  say "loader file times"
+  "$build/bench/bench_assets" | tee "$work/assets.txt" | grep -v '^RESULT' >&2
+  collect <"$work/assets.txt"
+fi
+
+# ---- the window parts ----
+
+have_x=1
+for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || have_x=0; done
+if [ $have_x -eq 1 ] && [ -x "$build/velkin" ]; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export LIBGL_ALWAYS_SOFTWARE=1
+  # Sound goes to OpenAL's null device: the mixer runs as with a real one.
+  printf '[general]\ndrivers = null\n' >"$work/alsoft.conf"
+  export ALSOFT_CONF="$work/alsoft.conf"
+  echo "renderer: $(glxinfo -B 2>/dev/null | awk -F': ' '/OpenGL renderer/ { print $2 }'), $(glxinfo -B 2>/dev/null | awk -F': ' '/OpenGL core profile version/ { print $2 }')" >>"$work/machine"
+
+  # ---- 2. replay against SDL2 ----
+  if want replay && [ -x "$build/bench/bench_replay" ]; then
+    say "replay: ours against SDL2"
+    "$build/bench/bench_replay" 2>"$work/replay.err" | tee "$work/replay.txt" >&2
+    collect <"$work/replay.txt"
+  fi
+
+  # ---- 3 and 6. idle CPU against the floor, and memory ----
+  mkdir -p "$work/run"
+  ln -s "$root/data" "$work/run/data"
+  for rep in $(seq "$reps"); do
+    want idle || break
+    say "idle CPU, round $rep of $reps"
+    "$build/bench/bench_floor" >/dev/null 2>&1 &
+    floor=$!
+    pids+=($floor)
+    wait_window "Velkin Floor" >/dev/null
+    sleep 2
+    put idle_floor_pct "$(cpu_percent $floor "$seconds")"
+    stop $floor
+
+    rm -f "$work/run/.velkinstate"
+    (cd "$work/run" && exec "$build/velkin") >"$work/game.out" 2>&1 &
+    game=$!
+    pids+=($game)
+    win=$(wait_window "Velkin Game")
+    sleep 3  # the loader, then the menu slides in
+    put idle_menu_pct "$(cpu_percent $game "$seconds")"
+    put hwm_menu_kb "$(hwm_kb $game)"
+    # The middle difficulty button, in window pixels (scale 1).
+    xdotool mousemove --window "$win" 256 336 click 1
+    sleep 3
+    put idle_game_pct "$(cpu_percent $game "$seconds")"
+    put hwm_game_kb "$(hwm_kb $game)"
+    stop $game
+  done
+
+  # ---- 4. pacing, and the busiest game's memory ----
+  if [ -x "$build/bench/velkin_timed" ]; then
+    for load in none busy; do
+      want pacing || break
+      spinner=""
+      if [ $load = busy ]; then
+        # A second process keeps the other core busy.
+        bash -c 'while :; do :; done' &
+        spinner=$!
+        pids+=($spinner)
+      fi
+      for scene in menu game; do
+        say "pacing: $scene, other core $load"
+        (cd "$work/run" && exec "$build/bench/velkin_timed" pacing $scene "$seconds") 2>/dev/null |
+          awk -v s="_$load" '$1 == "RESULT" { print $2 s, $3 }' >>"$results"
+      done
+      [ -n "$spinner" ] && stop "$spinner"
+    done
+
+    # ---- 5. start-up ----
+    for rep in $(seq $((reps + 2))); do
+      want startup || break
+      say "start-up, run $rep"
+      (cd "$work/run" && t0=$(date +%s%N) && exec "$build/bench/velkin_timed" startup "$t0") \
+        2>/dev/null | collect
+    done
+  fi
+else
+  echo "(no Xvfb or xdotool: the window parts are skipped)" >&2
+fi
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$work/machine"
+[ -n "$out" ] && cp "$results" "$out"
+
+# ---- the table ----
+
+m() { median "$1"; }
+# fmt VALUE FORMAT: "-" stays "-".
+fmt() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" -v f="$2" 'BEGIN { printf f, v }'; }
+pct_budget() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" 'BEGIN { printf "%.3f %%", v / 16666.7 * 100 }'; }
+verdict() { # verdict EXPR-WITH-x VALUE
+  [ "$2" = "-" ] && { echo "-"; return; }
+  awk -v x="$2" "BEGIN { exit !($1) }" && echo "met" || echo "MISSED"
+}
+ratio() {
+  if [ "$1" = "-" ] || [ "$2" = "-" ]; then echo "-"; return; fi
+  awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
+}
+
+echo
+cat "$work/machine"
+echo
+printf '| %-44s | %-34s | %-22s | %-6s |\n' "Measure" "Result" "Target" "Met"
+printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..24})" "$(printf -- '-%.0s' {1..8})"
+row() { printf '| %-44s | %-34s | %-22s | %-6s |\n' "$1" "$2" "$3" "$4"; }
+
+t=$(m BM_MenuTick_us); row "1. tick, main menu (headless)" "$(fmt "$t" '%.2f us') = $(pct_budget "$t")" "< 0.5 % of 16.7 ms" "$(verdict 'x < 83.3' "$t")"
+t=$(m BM_BusiestGameTick_us); row "1. tick, busiest game (headless)" "$(fmt "$t" '%.2f us') = $(pct_budget "$t")" "< 0.5 % of 16.7 ms" "$(verdict 'x < 83.3' "$t")"
+row "   records; allocations per tick" "menu $(fmt "$(m BM_MenuTick_records)" %d), $(fmt "$(m BM_MenuTick_allocs_per_tick)" %.0f); game $(fmt "$(m BM_BusiestGameTick_records)" %d), $(fmt "$(m BM_BusiestGameTick_allocs_per_tick)" %.0f)" "" ""
+r=$(m replay_ratio)
+row "2. replay 2499 records, ours / SDL2 (wall)" "$(fmt "$(m replay_ours_ms)" '%.1f') / $(fmt "$(m replay_sdl_ms)" '%.1f ms') = $(fmt "$r" %.2f)" "<= 1.00" "$(verdict 'x <= 1.0' "$r")"
+row "   same, paired per round; CPU time" "$(fmt "$(m replay_paired_ratio)" %.2f); CPU $(fmt "$(m replay_ours_cpu_ms)" %.1f) / $(fmt "$(m replay_sdl_cpu_ms)" '%.1f ms') = $(fmt "$(m replay_cpu_ratio)" %.2f)" "" ""
+row "   empty list (clear + present)" "$(fmt "$(m replay_ours_empty_ms)" '%.2f') / $(fmt "$(m replay_sdl_empty_ms)" '%.2f ms')" "" ""
+f=$(m idle_floor_pct)
+for scene in menu game; do
+  v=$(m idle_${scene}_pct); r=$(ratio "$v" "$f")
+  row "3. idle CPU, $scene / floor" "$(fmt "$v" '%.1f') / $(fmt "$f" '%.1f %%') = $r x" "<= 1.5 x floor" "$(verdict 'x <= 1.5' "$r")"
+done
+for load in none busy; do
+  for scene in menu game; do
+    n=$(m pacing_${scene}_ticks_$load); p=$(m pacing_${scene}_p99_ms_$load)
+    ok=$(awk -v n="$n" -v p="$p" 'BEGIN { if (n == "-" || p == "-") print "-"; else print (n >= 599 && n <= 601 && p <= 18.7 && p >= 14.7) ? "met" : "MISSED" }')
+    row "4. pacing, $scene, other core $load" "$n ticks; $(fmt "$(m pacing_${scene}_median_ms_$load)" %.2f) / $(fmt "$p" %.2f) / $(fmt "$(m pacing_${scene}_max_ms_$load)" '%.2f ms')" "600 +-1; p99 16.7 +-2" "$ok"
+  done
+done
+s=$(m startup_menu_frame_ms)
+row "5. start-up, exec to first menu frame" "$(fmt "$s" '%.0f ms') (window $(fmt "$(m startup_window_ms)" '%.0f'), first frame $(fmt "$(m startup_first_frame_ms)" '%.0f'))" "<= 700 ms (550 + 150)" "$(verdict 'x <= 700' "$s")"
+row "   loader file time, levels 1 / 2 / 4" "$(fmt "$(m load_total_l1_ms)" %.0f) / $(fmt "$(m load_total_l2_ms)" %.0f) / $(fmt "$(m load_total_l4_ms)" '%.0f ms')" "" ""
+row "   slowest stage, levels 1 / 2 / 4" "$(fmt "$(m load_worst_l1_ms)" %.0f) / $(fmt "$(m load_worst_l2_ms)" %.0f) / $(fmt "$(m load_worst_l4_ms)" '%.0f ms')" "" ""
+row "6. peak resident (VmHWM), menu / game" "$(fmt "$(m hwm_menu_kb)" '%.0f') / $(fmt "$(m hwm_game_kb)" '%.0f kB')" "report" ""
+row "   busiest game (timed harness)" "$(fmt "$(m hwm_timed_game_end_kb_none)" '%.0f kB')" "report" ""
+echo
+echo "Pacing columns: ticks in ${seconds} s; interval median / p99 / max."
+echo "Idle: process CPU (user + system) in % of one core over ${seconds} s, median of $reps."

@@ -1,0 +1,69 @@
+// The page side of the web build, linked in with --js-library: the saved
+// state string in local storage under 'velkin.state' (synchronous, so a save
+// is done when the call returns), audio that starts with the player's first
+// input, and the loading line.
+mergeInto(LibraryManager.library, {
+  // Storage can be switched off or full: then there is simply no state.
+  velkin_state_load: function () {
+    var text = null;
+    try {
+      text = window.localStorage.getItem('velkin.state');
+    } catch (e) {
+    }
+    return allocateUTF8(text || '');
+  },
+
+  velkin_state_save: function (text) {
+    try {
+      window.localStorage.setItem('velkin.state', UTF8ToString(text));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // Browsers keep audio suspended until the page has been used. Try again
+  // on every kind of input that counts as use (a touch counts when it
+  // ends) until the audio runs.
+  velkin_audio_watch__deps: ['$AL'],
+  velkin_audio_watch: function () {
+    var events = ['pointerdown', 'pointerup', 'mousedown', 'keydown', 'touchend'];
+    function resume() {
+      var waiting = false;
+      for (var id in AL.contexts) {
+        var ctx = AL.contexts[id];
+        if (ctx && ctx.audioCtx.state !== 'running') {
+          waiting = true;
+          ctx.audioCtx.resume().catch(function () {});
+        }
+      }
+      if (!waiting) {
+        events.forEach(function (name) { window.removeEventListener(name, resume, true); });
+      }
+    }
+    events.forEach(function (name) { window.addEventListener(name, resume, true); });
+  },
+
+  // For the page's tests: 'running' once sound can be heard, else why not.
+  velkin_audio_state__deps: ['$AL'],
+  velkin_audio_state: function () {
+    var state = 'none';
+    for (var id in AL.contexts) {
+      if (AL.contexts[id]) state = AL.contexts[id].audioCtx.state;
+    }
+    return allocateUTF8(state);
+  },
+
+  velkin_page_ready: function () {
+    var line = document.getElementById('status');
+    if (line) line.hidden = true;
+  },
+
+  velkin_page_error: function (text) {
+    var line = document.getElementById('status');
+    if (line) {
+      line.textContent = UTF8ToString(text);
+      line.hidden = false;
+    }
+  },
+});
