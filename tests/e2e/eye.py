@@ -8,6 +8,7 @@ could see or hear: screen regions, colours, and loudness over time windows.
 Standard library only.
 
 Usage: eye.py COMMAND [ARGS]; see the commands at the end of the file.
+VELKIN_EYE_DEBUG=1 logs every look of the player (the board as it saw it).
 Exit status 0 when the asked-for condition holds, 1 when not (with a line on
 standard error saying what was seen), 2 on bad usage.
 """
@@ -433,9 +434,10 @@ class Player:
             log("%.3f look %d: %s | %s" % (time.monotonic(), self.n, what(s), describe(board(s))))
         return s
 
-    def keep(self, name):
-        if self.shots_dir and self.last is not None:
-            self.last.save_png(os.path.join(self.shots_dir, name + ".png"))
+    def keep(self, name, shot=None):
+        shot = shot or self.last
+        if self.shots_dir and shot is not None:
+            shot.save_png(os.path.join(self.shots_dir, name + ".png"))
 
     def fail(self, msg):
         self.keep("player-failure")
@@ -456,6 +458,7 @@ class Player:
         twin, faces = self.twin, self.faces
         phase = "hold"
         seen_up = False   # the board face up this round
+        hold = None       # the picture the pairs were learnt from
         revealed = []
         prev = {}
         while True:
@@ -478,7 +481,7 @@ class Player:
                     if t is not None:
                         twin = t
                         faces = {c: signature(s, c) for c in ups}
-                        self.keep("round%d-hold" % number)
+                        hold = s
                 elif seen_up and twin and sum(1 for c in twin if b[c] == "down") >= len(twin) // 2:
                     # Turned face down (and perhaps the first card shown).
                     phase = "reveal"
@@ -515,7 +518,10 @@ class Player:
                           % (number, wrong))
             s = self.look()
         self.twin, self.faces = twin, faces
+        # Saved now, not while looking: saving takes a while.
         self.keep("round%d-revealed" % number)
+        if hold is not None:
+            self.keep("round%d-hold" % number, hold)
         n = len(revealed)
         if win_it:
             order = [twin[c] for c in revealed]

@@ -9,7 +9,7 @@
 # is ended by its PID when the script exits, whatever happened.
 #
 # Use: e2e_begin SCENARIO VELKIN_BINARY DATA_FOLDER, then start_stage and
-# start_game. On failure the pictures, output and sound of the run are kept
+# start_game. On failure the pictures and output of the run are kept
 # in $E2E_ARTIFACTS (default: ./e2e-artifacts/SCENARIO).
 
 E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -67,7 +67,8 @@ fail() {
     eye shot "$win" --png "$work/at-failure.png" >/dev/null 2>&1
   fi
   keep_artifacts
-  [ -d "$artifacts" ] && echo "pictures and output kept in $artifacts"
+  [ -d "$artifacts" ] && echo "FAIL: $*" >"$artifacts/failure.txt" &&
+    echo "pictures and output kept in $artifacts"
   exit 1
 }
 

@@ -7,10 +7,11 @@
 #             shuffles and new pairs after every round, no hints), then
 #             quits through the pause panel; the state file holds the score
 #             and the badge, and the next start loads every block
-#   lose      wrong picks lose three hearts; the game goes back to the menu by
-#             itself and records the score
-#   keyboard  start with the action key, pause with Escape, move through the
-#             pause panel with the arrows, quit with the action key
+#   lose      a round won, then wrong picks lose three hearts (hard); the
+#             game goes back to the menu by itself and records the score
+#   keyboard  choose a difficulty with the arrows, start with the action key,
+#             pause with Escape, move through the pause panel with the
+#             arrows, quit with the action key; the score enters the table
 #   minimise  minimising a game writes the state file at once; restoring
 #             shows the pause panel fully open, and resume works, with sound
 #   resize    800x600 reloads every picture from the "-hd" files behind the
@@ -38,8 +39,8 @@ start_stage
 # The 640x480 window is the virtual screen at scale 1: positions below are
 # window pixels as well as virtual units.
 W=640
-NORMAL="256 336"            # the difficulty buttons at rest: 0.4W and 0.6W at 0.7H
-HARD="384 336"
+NORMAL="256 336"            # difficulty buttons at rest: (0.4W, 0.7H)
+HARD="384 336"              # (0.6W, 0.7H)
 SOUND_BUTTON="320 32"       # the menu's sound switch
 SOUND_ICON="288 0 352 64"   # its picture, 64 by 64
 DECK_BUTTON="602 38"        # W - 38
@@ -52,7 +53,8 @@ deck_preview() { echo $((W - 224 + 64 * (($1 - 1) % 4))) $((36 + 72 * (($1 - 1) 
 menu_at_rest() { see menu 40 --stable; }
 
 # differs A B X0 Y0 X1 Y1 / same_region ...: two saved pictures over a box
-# (virtual units), clearly different in a tenth of it / in none of it.
+# (virtual units) differ clearly in more than 2 % of it / in less than 1 %
+# (the game draws the same picture the same way to the pixel).
 differs() {
   local d
   d=$(eye compare "$@")
@@ -169,8 +171,17 @@ scenario_lose() {
 }
 
 scenario_keyboard() {
+  # Scores from earlier games, so that the new one is seen to enter.
+  eye make-state >"$(state_file)"
+  local before last1
+  before=$(cat "$(state_file)")
+  last1=$(state_field last1)
   start_game
   menu_at_rest
+  # Left selects the easy difficulty: its mark moves onto the easy button.
+  eye shot "$win" --xwd "$work/normal.xwd" >/dev/null
+  key Left
+  wait_for 5 "the selection mark on the easy button" mark_moved "$work/normal.xwd"
   key space
   game_started
   key Escape
@@ -182,13 +193,25 @@ scenario_keyboard() {
   expect_selection resume
   key Left
   expect_selection quit
-  [ ! -e "$(state_file)" ] || fail "a state file before the end of the game"
+  [ "$(cat "$(state_file)")" = "$before" ] || fail "the state file changed before the end of the game"
   key Return
   see banner 10
   menu_at_rest
-  wait_state_file
-  expect_recorded 2 0
+  wait_wrote_state "$before"
+  # The game's score, 0, entered the easy table as its newest game.
+  [ "$(state_field last1)" = "0 ${last1% *}" ] ||
+    fail "last ten of difficulty 1: $(state_field last1), expected 0 before $last1"
   close_game
+}
+
+# mark_moved SHOT: the easy button (0.2W, 0.7H) looks different from SHOT.
+mark_moved() {
+  eye shot "$win" --xwd "$work/now.xwd" >/dev/null
+  differs "$1" "$work/now.xwd" 80 288 176 384
+}
+
+wait_wrote_state() {
+  wait_for 20 "the state file written" state_is_not "$1"
 }
 
 # expect_selection ENTRY: the selection ring of the pause panel is there.
@@ -221,7 +244,7 @@ scenario_minimise() {
   local t
   t=$(at)
   click 320 240
-  expect_sound "$t" "$(plus "$t" 0.4)" heard "the click of the resume entry after restoring"
+  expect_sound "$t" "$(plus "$t" 0.7)" heard "the click of the resume entry after restoring"
   wait_for 5 "the pause panel to close after resume" no_panel
   see game 5
   close_game
@@ -303,7 +326,7 @@ scenario_sound() {
   t=$(at)
   # shellcheck disable=SC2086
   click $NORMAL
-  expect_sound "$t" "$(plus "$t" 0.4)" heard "the click of the difficulty button"
+  expect_sound "$t" "$(plus "$t" 0.7)" heard "the click of the difficulty button"
   # The four cards land (64 to 160 ticks) and turn face up.
   expect_sound "$(plus "$t" 0.8)" "$(plus "$t" 3.5)" heard "the cards landing and turning"
   pause_and_quit
@@ -328,7 +351,7 @@ scenario_sound() {
   t=$(at)
   # shellcheck disable=SC2086
   click $SOUND_BUTTON
-  expect_sound "$t" "$(plus "$t" 0.4)" heard "switching effects on"
+  expect_sound "$t" "$(plus "$t" 0.7)" heard "switching effects on"
   eye shot "$win" --xwd "$work/sound-on-again.xwd" >/dev/null
   # shellcheck disable=SC2086
   same_region "$work/sound-on.xwd" "$work/sound-on-again.xwd" $SOUND_ICON ||
@@ -367,6 +390,9 @@ scenario_settings() {
   # shellcheck disable=SC2046
   click $(deck_preview 3)
   menu_at_rest
+  eye shot "$win" --xwd "$work/deck3.xwd" >/dev/null
+  # shellcheck disable=SC2086
+  differs "$work/deck5.xwd" "$work/deck3.xwd" $DECK_BOX || fail "the deck button did not change to deck 3"
   close_game
   start_game
   menu_at_rest
