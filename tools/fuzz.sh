@@ -5,7 +5,9 @@
 # broken property; the input that did it is left in build-fuzz/artifacts/.
 # Usage: tools/fuzz.sh [SECONDS_PER_TARGET [TARGET...]]   (default 60, all)
 # The mutations follow VELKIN_FUZZ_SEED (default 1), so a failure in CI is
-# found again by the same command.
+# found again by the same command. VELKIN_FUZZ_RUNS=N bounds each target by a
+# number of inputs instead of by time, which makes a run repeatable on any
+# machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +44,7 @@ for t in "${targets[@]}"; do
   # sanitizers keep their own).
   extra=()
   [ "$t" = image ] && extra+=(-close_fd_mask=2)
+  [ -n "${VELKIN_FUZZ_RUNS:-}" ] && extra+=(-runs="$VELKIN_FUZZ_RUNS")
   if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=20 \
       -seed="${VELKIN_FUZZ_SEED:-1}" -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
       "${extra[@]}" "$corpus" "fuzz/corpus/$t" >"$log" 2>&1; then

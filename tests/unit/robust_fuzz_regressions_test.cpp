@@ -1,5 +1,6 @@
 // Inputs the fuzz targets in fuzz/ found to break something, kept here so
 // the ordinary test run guards the fixes.
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -80,13 +81,13 @@ TEST(FuzzRegressions, FramesOfHugePicturesAreCutWithoutOverflow) {
 
 std::vector<std::uint8_t> Chunk(const char* type, std::uint32_t length,
                                 const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> c = {static_cast<std::uint8_t>(length >> 24),
-                                   static_cast<std::uint8_t>(length >> 16),
-                                   static_cast<std::uint8_t>(length >> 8),
-                                   static_cast<std::uint8_t>(length)};
-    c.insert(c.end(), type, type + 4);
-    c.insert(c.end(), data.begin(), data.end());
-    c.insert(c.end(), 4, 0);  // checksum: the decoder does not check it
+    // Length, type, data, then a checksum of zeros: the decoder skips it.
+    std::vector<std::uint8_t> c(8 + data.size() + 4, 0);
+    for (int i = 0; i < 4; ++i) {
+        c[i] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+        c[4 + i] = static_cast<std::uint8_t>(type[i]);
+    }
+    std::copy(data.begin(), data.end(), c.begin() + 8);
     return c;
 }
 
@@ -125,9 +126,9 @@ TEST(FuzzRegressions, APngChunkLongerThanTheFileAllocatesNothingBig) {
         << "IEND without its checksum";
 }
 
-// An Ogg Vorbis file whose comment header breaks off after its first
-// comment: the decoder freed the entries it had not filled yet, garbage
-// pointers, and crashed. Kept in the fuzz seeds; refused here.
+// An Ogg Vorbis file whose comment header claims more comments than it
+// holds: the decoder's comment list overflowed its int size, and freeing it
+// read past its end and freed garbage. Kept in the fuzz seeds; refused here.
 TEST(FuzzRegressions, AnOggFileBrokenInItsCommentsIsRefused) {
     std::vector<std::uint8_t> ogg;
     ASSERT_TRUE(ReadWholeFile(SourcePath("fuzz/corpus/sound_ogg/comment-length-minus-one"), ogg));
