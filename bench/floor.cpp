@@ -3,6 +3,10 @@
 // presented 60 times a second and nothing else, paced by sleeping until the
 // next frame is due. Runs until killed or until the given number of seconds
 // has passed.
+//
+//   bench_floor [SECONDS] [T0]   T0: CLOCK_REALTIME in nanoseconds taken just
+//                                before exec; prints the time to the first
+//                                presented frame
 #define GLFW_INCLUDE_NONE
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
@@ -19,6 +23,7 @@ void Quit(int) { g_quit = 1; }
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 0.0;
+    long long t0 = argc > 2 ? std::atoll(argv[2]) : 0;
     std::signal(SIGTERM, Quit);
     std::signal(SIGINT, Quit);
     if (!glfwInit()) return 1;
@@ -52,6 +57,12 @@ int main(int argc, char** argv) {
         glClearColor(0.0f, 0.0f, 80.0f / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glfwSwapBuffers(window);
+        if (frames == 0 && t0 > 0) {
+            timespec now;
+            clock_gettime(CLOCK_REALTIME, &now);
+            long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+            std::printf("RESULT floor_first_frame_ms %.1f\n", static_cast<double>(ns - t0) * 1e-6);
+        }
         ++frames;
         next.tv_nsec += period;
         if (next.tv_nsec >= 1000000000L) {

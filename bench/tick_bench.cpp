@@ -153,6 +153,7 @@ BENCHMARK(BM_BusiestRestoreOnly)->Unit(benchmark::kMicrosecond);
 // Passes everything to the console and keeps the medians for the summary.
 class Collector : public benchmark::ConsoleReporter {
 public:
+    Collector() : ConsoleReporter(OO_Tabular) {}  // no colours: the output is parsed
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {

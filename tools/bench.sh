@@ -78,17 +78,17 @@ median() {
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
 hwm_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"; }
 clk_tck=$(getconf CLK_TCK)
-# cpu_percent PID SECONDS: CPU of the whole process over that long, in
-# percent of one core.
-cpu_percent() {
-  local a b
-  a=$(cpu_ticks "$1")
-  sleep "$2"
-  b=$(cpu_ticks "$1")
-  awk -v a="$a" -v b="$b" -v s="$2" -v t="$clk_tck" 'BEGIN { printf "%.2f", (b - a) * 100 / (s * t) }'
+# cpu_pair PID1 PID2 SECONDS: the CPU of both over the same seconds.
+cpu_pair() {
+  local a1 b1 a2 b2
+  a1=$(cpu_ticks "$1")
+  b1=$(cpu_ticks "$2")
+  sleep "$3"
+  a2=$(cpu_ticks "$1")
+  b2=$(cpu_ticks "$2")
+  awk -v a="$((a2 - a1))" -v b="$((b2 - b1))" -v s="$3" -v t="$clk_tck" \
+    'BEGIN { printf "%.2f %.2f\n", a * 100 / (s * t), b * 100 / (s * t) }'
 }
-# Ends a process this script started and forgets it, so that cleanup never
-# signals a number that has since gone to another process.
 stop() {
   kill "$1" 2>/dev/null || true
   local gone=0
@@ -159,6 +159,8 @@ if [ $have_x -eq 1 ] && [ -x "$build/velkin" ]; then
   # ---- 3 and 6. idle CPU against the floor, and memory ----
   mkdir -p "$work/run"
   ln -s "$root/data" "$work/run/data"
+  # The floor and the game run side by side and are measured over the same
+  # seconds, so that both see the same load from the rest of the machine.
   for rep in $(seq "$reps"); do
     want idle || break
     say "idle CPU, round $rep of $reps"
@@ -166,24 +168,31 @@ if [ $have_x -eq 1 ] && [ -x "$build/velkin" ]; then
     floor=$!
     pids+=($floor)
     wait_window "Velkin Floor" >/dev/null
-    sleep 2
-    put idle_floor_pct "$(cpu_percent $floor "$seconds")"
-    stop $floor
-
     rm -f "$work/run/.velkinstate"
     (cd "$work/run" && exec "$build/velkin") >"$work/game.out" 2>&1 &
     game=$!
     pids+=($game)
     win=$(wait_window "Velkin Game")
     sleep 3  # the loader, then the menu slides in
-    put idle_menu_pct "$(cpu_percent $game "$seconds")"
+    read -r a b < <(cpu_pair $floor $game "$seconds")
+    put idle_floor_menu_pct "$a"
+    put idle_menu_pct "$b"
     put hwm_menu_kb "$(hwm_kb $game)"
     # The middle difficulty button, in window pixels (scale 1).
     xdotool mousemove --window "$win" 256 336 click 1
-    sleep 3
-    put idle_game_pct "$(cpu_percent $game "$seconds")"
+    # The first seconds of a game: cards rise, the board turns, the game
+    # shows the sequence.
+    sleep 1
+    read -r a b < <(cpu_pair $floor $game "$seconds")
+    put idle_floor_game_pct "$a"
+    put idle_game_pct "$b"
+    # Then the board waits for the player's picks, the hint glowing.
+    read -r a b < <(cpu_pair $floor $game "$seconds")
+    put idle_floor_wait_pct "$a"
+    put idle_wait_pct "$b"
     put hwm_game_kb "$(hwm_kb $game)"
     stop $game
+    stop $floor
   done
 
   # ---- 4. pacing, and the busiest game's memory ----
@@ -211,6 +220,8 @@ if [ $have_x -eq 1 ] && [ -x "$build/velkin" ]; then
       say "start-up, run $rep"
       (cd "$work/run" && t0=$(date +%s%N) && exec "$build/bench/velkin_timed" startup "$t0") \
         2>/dev/null | collect
+      # The same for a bare window: what opening a window costs here.
+      (t0=$(date +%s%N) && exec "$build/bench/bench_floor" 0.2 "$t0") 2>/dev/null | collect
     done
   fi
 else
@@ -248,10 +259,14 @@ r=$(m replay_ratio)
 row "2. replay 2499 records, ours / SDL2 (wall)" "$(fmt "$(m replay_ours_ms)" '%.1f') / $(fmt "$(m replay_sdl_ms)" '%.1f ms') = $(fmt "$r" %.2f)" "<= 1.00" "$(verdict 'x <= 1.0' "$r")"
 row "   same, paired per round; CPU time" "$(fmt "$(m replay_paired_ratio)" %.2f); CPU $(fmt "$(m replay_ours_cpu_ms)" %.1f) / $(fmt "$(m replay_sdl_cpu_ms)" '%.1f ms') = $(fmt "$(m replay_cpu_ratio)" %.2f)" "" ""
 row "   empty list (clear + present)" "$(fmt "$(m replay_ours_empty_ms)" '%.2f') / $(fmt "$(m replay_sdl_empty_ms)" '%.2f ms')" "" ""
-f=$(m idle_floor_pct)
-for scene in menu game; do
-  v=$(m idle_${scene}_pct); r=$(ratio "$v" "$f")
-  row "3. idle CPU, $scene / floor" "$(fmt "$v" '%.1f') / $(fmt "$f" '%.1f %%') = $r x" "<= 1.5 x floor" "$(verdict 'x <= 1.5' "$r")"
+for scene in menu game wait; do
+  f=$(m idle_floor_${scene}_pct); v=$(m idle_${scene}_pct); r=$(ratio "$v" "$f")
+  case $scene in
+  menu) what="main menu" ;;
+  game) what="game, its first ${seconds} s" ;;
+  wait) what="game, waiting for picks" ;;
+  esac
+  row "3. CPU, $what / floor" "$(fmt "$v" '%.1f') / $(fmt "$f" '%.1f %%') = $r x" "<= 1.5 x floor" "$(verdict 'x <= 1.5' "$r")"
 done
 for load in none busy; do
   for scene in menu game; do
@@ -262,10 +277,12 @@ for load in none busy; do
 done
 s=$(m startup_menu_frame_ms)
 row "5. start-up, exec to first menu frame" "$(fmt "$s" '%.0f ms') (window $(fmt "$(m startup_window_ms)" '%.0f'), first frame $(fmt "$(m startup_first_frame_ms)" '%.0f'))" "<= 700 ms (550 + 150)" "$(verdict 'x <= 700' "$s")"
+row "   a bare window: exec to first frame" "$(fmt "$(m floor_first_frame_ms)" '%.0f ms')" "" ""
 row "   loader file time, levels 1 / 2 / 4" "$(fmt "$(m load_total_l1_ms)" %.0f) / $(fmt "$(m load_total_l2_ms)" %.0f) / $(fmt "$(m load_total_l4_ms)" '%.0f ms')" "" ""
 row "   slowest stage, levels 1 / 2 / 4" "$(fmt "$(m load_worst_l1_ms)" %.0f) / $(fmt "$(m load_worst_l2_ms)" %.0f) / $(fmt "$(m load_worst_l4_ms)" '%.0f ms')" "" ""
 row "6. peak resident (VmHWM), menu / game" "$(fmt "$(m hwm_menu_kb)" '%.0f') / $(fmt "$(m hwm_game_kb)" '%.0f kB')" "report" ""
 row "   busiest game (timed harness)" "$(fmt "$(m hwm_timed_game_end_kb_none)" '%.0f kB')" "report" ""
 echo
 echo "Pacing columns: ticks in ${seconds} s; interval median / p99 / max."
-echo "Idle: process CPU (user + system) in % of one core over ${seconds} s, median of $reps."
+echo "CPU: of the whole process (user + system), % of one core over ${seconds} s, median of $reps;"
+echo "the floor window runs beside the game and is measured over the same seconds."
