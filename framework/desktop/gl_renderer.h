@@ -1,8 +1,9 @@
 // The OpenGL 3.3 core renderer of the desktop backend: one shader pair,
 // everything drawn as textured triangles with a per-vertex colour, batched
 // until the texture changes. Pairs with desktop_platform (which owns the
-// context); needs the context current on this thread. No render targets, no
-// scissor, no blend modes other than alpha blending on premultiplied colour.
+// context); needs the context current on this thread. One offscreen picture
+// of its own (for partial redraws), no blend modes other than alpha blending
+// on premultiplied colour.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,8 @@ public:
     // Drawing calls between the two are collected; EndFrame draws them all
     // from one upload. A frame identical to the last one drawn (same size,
     // triangles and textures) is not drawn again: EndFrame returns false and
-    // the window still shows it, so there is nothing to present.
+    // the window still shows it, so there is nothing to present. A frame that
+    // differs only in a few triangles is redrawn only around them.
     void BeginFrame(int framebufferWidth, int framebufferHeight);
     bool EndFrame();
     // The window lost its picture (exposed, restored): draw the next frame.
