@@ -10,7 +10,7 @@ DESKTOP=(
   # sanitizer and libFuzzer runtimes (tools/sanitize.sh, tools/fuzz.sh)
   libclang-rt-14-dev
   # game
-  libglfw3-dev libopenal-dev libopenal1 libstb-dev libsndfile1-dev libgl-dev libgl1-mesa-dri
+  libglfw3-dev libx11-dev libopenal-dev libopenal1 libstb-dev libsndfile1-dev libgl-dev libgl1-mesa-dri
   # tests
   libgtest-dev libgmock-dev googletest
   # real-window tests

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "../state_file.h"
+#include "partial_show.h"
 
 namespace {
 
@@ -92,6 +93,11 @@ bool DesktopPlatform::Open(const char* title, int width, int height) {
         glfwTerminate();
         return false;
     }
+
+    // Frames that change in a few places are then drawn and shown only
+    // there, not copied whole to the screen.
+    partialShow_ = CanShowPart(window_);
+    renderer_.SetPartialShow(partialShow_);
 
     if (GLFWmonitor* primary = glfwGetPrimaryMonitor()) {
         int ax, ay, aw, ah;
@@ -189,7 +195,12 @@ void DesktopPlatform::BeginFrame() {
 void DesktopPlatform::EndFrame() {
     // A frame the renderer skipped (the same as the one on screen) has
     // nothing to present.
-    if (renderer_.EndFrame() && window_) glfwSwapBuffers(window_);
+    const GlRenderer::Shown shown = renderer_.EndFrame();
+    if (!shown.any || !window_) return;
+    if (shown.whole || !partialShow_)
+        glfwSwapBuffers(window_);
+    else
+        ShowPart(window_, shown.x, shown.y, shown.width, shown.height);
 }
 
 bool DesktopPlatform::SaveState(const std::string& state) {

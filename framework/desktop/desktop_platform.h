@@ -98,6 +98,7 @@ private:
 
     GLFWwindow* window_ = nullptr;
     GlRenderer renderer_;
+    bool partialShow_ = false;  // the window can show a box of the back buffer
     AlAudio audio_;
     PressLatch keys_;
     bool minimized_ = false;

@@ -156,6 +156,9 @@ struct GlRenderer::State {
     int targetWidth = 0, targetHeight = 0;
     bool targetHolds = false;  // the target holds the last frame drawn
     bool noTarget = false;     // the context cannot give us one: redraw whole frames
+    // The window keeps what it shows outside a box we copy to it: a part is
+    // then drawn straight into the back buffer and no target is needed.
+    bool partialShow = false;
 
     // Pixels to redraw, x and y from the top-left corner.
     struct Box {
@@ -167,7 +170,7 @@ struct GlRenderer::State {
     Box Changed() const;
     bool MakeTarget();
     void DropTarget();
-    void Submit(const Box& box);
+    GlRenderer::Shown Submit(const Box& box);
     GLuint Compile(GLenum kind, const char* source);
     GLuint Upload(int w, int h, const std::uint8_t* rgba);
 };
@@ -321,27 +324,34 @@ void GlRenderer::BeginFrame(int w, int h) {
     s_->runs.clear();
 }
 
-bool GlRenderer::EndFrame() {
-    if (!s_) return false;
+GlRenderer::Shown GlRenderer::EndFrame() {
+    if (!s_) return {};
     State& s = *s_;
     s.batch.Finish();
     // A game redraws every frame, but most frames of a menu, or of a board
     // waiting for a pick, look exactly like the one before, or differ in a
     // few digits: drawing all of them again would only warm the machine.
     const State::Box box = s.Changed();
-    const bool draw = !box.Empty();
-    if (draw) s.Submit(box);
+    Shown shown;
+    if (!box.Empty()) shown = s.Submit(box);
     std::swap(s.vertices, s.lastVertices);
     std::swap(s.runs, s.lastRuns);
     s.lastClear = s.clear;
     s.lastWidth = s.width;
     s.lastHeight = s.height;
-    if (draw) s.stale = false;
-    return draw;
+    if (shown.any) s.stale = false;
+    return shown;
 }
 
 void GlRenderer::Invalidate() {
     if (s_) s_->stale = true;
+}
+
+void GlRenderer::SetPartialShow(bool on) {
+    if (!s_ || s_->partialShow == on) return;
+    s_->partialShow = on;
+    s_->DropTarget();
+    s_->stale = true;
 }
 
 GlRenderer::State::Box GlRenderer::State::Changed() const {
@@ -414,12 +424,16 @@ void GlRenderer::State::DropTarget() {
     targetHolds = false;
 }
 
-void GlRenderer::State::Submit(const Box& box) {
+GlRenderer::Shown GlRenderer::State::Submit(const Box& box) {
     const Box all{0, 0, width, height};
     const bool whole = box.x0 == 0 && box.y0 == 0 && box.x1 == width && box.y1 == height;
-    // A part can only be redrawn over the whole of the last frame.
-    const bool kept = !whole && MakeTarget();
-    const Box b = kept && targetHolds ? box : all;
+    // Everything that touches the box is drawn again, so the box comes out
+    // right whatever the buffer held there; outside it the window keeps the
+    // last frame, or the target does.
+    const bool inPlace = !whole && partialShow;
+    // Otherwise a part can only be redrawn over the whole of the last frame.
+    const bool kept = !whole && !inPlace && MakeTarget();
+    const Box b = inPlace || (kept && targetHolds) ? box : all;
     targetHolds = kept;
     gl.BindFramebuffer(GL_FRAMEBUFFER, kept ? target : 0);
     // The context is ours alone, but set everything we rely on each frame
@@ -466,6 +480,14 @@ void GlRenderer::State::Submit(const Box& box) {
                            GL_NEAREST);
         gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    Shown shown;
+    shown.any = true;
+    shown.whole = !inPlace;
+    shown.x = b.x0;
+    shown.y = height - b.y1;
+    shown.width = b.x1 - b.x0;
+    shown.height = b.y1 - b.y0;
+    return shown;
 }
 
 void GlRenderer::State::Draw(unsigned texture, const Vertex* v, std::size_t count) {

@@ -34,7 +34,17 @@ public:
     // the window still shows it, so there is nothing to present. A frame that
     // differs only in a few triangles is redrawn only around them.
     void BeginFrame(int framebufferWidth, int framebufferHeight);
-    bool EndFrame();
+    // What the window must show of the frame just ended.
+    struct Shown {
+        bool any = false;   // false: the window already shows this frame
+        bool whole = true;  // swap; otherwise copy only the box to the front
+        int x = 0, y = 0, width = 0, height = 0;  // the box, GL pixels from the bottom-left
+    };
+    Shown EndFrame();
+    // The window can copy a box of its back buffer to the front (so the
+    // front keeps the rest). A frame which changes a little is then drawn
+    // into the back buffer only there, and only that box is shown.
+    void SetPartialShow(bool on);
     // The window lost its picture (exposed, restored): draw the next frame.
     void Invalidate();
 
