@@ -67,6 +67,15 @@ AlAudio::~AlAudio() { Close(); }
 
 bool AlAudio::Open() {
     Close();
+    return OpenDevice();
+}
+
+void AlAudio::OpenSoon() {
+    Close();
+    opener_ = std::thread([this] { OpenDevice(); });
+}
+
+bool AlAudio::OpenDevice() {
     State& s = *s_;
     s.device = alcOpenDevice(nullptr);
     if (!s.device) {
@@ -108,6 +117,11 @@ bool AlAudio::Open() {
 }
 
 void AlAudio::Close() {
+    Wait();
+    CloseDevice();
+}
+
+void AlAudio::CloseDevice() {
     State& s = *s_;
     if (!s.device) return;
     if (s.context) {
@@ -127,6 +141,7 @@ void AlAudio::Close() {
 }
 
 void AlAudio::Poll() {
+    Wait();
     State& s = *s_;
     if (!s.Live() || !s.canTellLost) return;
     ALCint connected = 1;
@@ -145,6 +160,7 @@ SoundRef AlAudio::LoadSound(const std::string& path) {
     sound->channels = decoded.channels;
     sound->frameCount = static_cast<int>(decoded.samples.size());
     sound->path = path;
+    Wait();
     State& s = *s_;
     if (s.Live()) {
         alGetError();
@@ -163,6 +179,7 @@ SoundRef AlAudio::LoadSound(const std::string& path) {
 }
 
 void AlAudio::Stop(int channel) {
+    Wait();
     ALuint src;
     if (!s_->Channel(channel, src)) return;
     alSourceStop(src);
@@ -170,6 +187,7 @@ void AlAudio::Stop(int channel) {
 }
 
 void AlAudio::Play(const Sound& sound, int channel, int flags) {
+    Wait();
     ALuint src;
     if (!s_->Channel(channel, src)) return;
     auto* as = dynamic_cast<const AlSound*>(&sound);
@@ -182,16 +200,19 @@ void AlAudio::Play(const Sound& sound, int channel, int flags) {
 }
 
 void AlAudio::SetRate(int channel, float rate) {
+    Wait();
     ALuint src;
     if (s_->Channel(channel, src)) alSourcef(src, AL_PITCH, ClampPitch(rate));
 }
 
 void AlAudio::SetVolume(int channel, float volume) {
+    Wait();
     ALuint src;
     if (s_->Channel(channel, src)) alSourcef(src, AL_GAIN, ClampGain(volume));
 }
 
 void AlAudio::SetPan(int channel, float pan) {
+    Wait();
     ALuint src;
     if (!s_->Channel(channel, src)) return;
     PanPosition p = PanToPosition(pan);
@@ -199,6 +220,7 @@ void AlAudio::SetPan(int channel, float pan) {
 }
 
 void AlAudio::Pause() {
+    Wait();
     State& s = *s_;
     if (!s.Live()) return;
     for (int i = 0; i < kChannels; ++i) {
@@ -212,6 +234,7 @@ void AlAudio::Pause() {
 }
 
 void AlAudio::Resume() {
+    Wait();
     State& s = *s_;
     if (!s.Live()) return;
     for (int i = 0; i < kChannels; ++i) {

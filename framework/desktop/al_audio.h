@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "../platform.h"
 
@@ -22,6 +23,9 @@ public:
     // Opens the default device. False (with one line on stderr) when there is
     // none; every other call then does nothing.
     bool Open();
+    // The same on a thread of its own, so that a slow sound server does not
+    // hold up the window; every other call waits for it to finish.
+    void OpenSoon();
     // Stops everything and closes the device, so a recording backend flushes
     // its file.
     void Close();
@@ -40,5 +44,12 @@ public:
     struct State;
 
 private:
+    bool OpenDevice();
+    void CloseDevice();
+    void Wait() {
+        if (opener_.joinable()) opener_.join();
+    }
+
     std::unique_ptr<State> s_;
+    std::thread opener_;
 };

@@ -61,6 +61,9 @@ DesktopPlatform::~DesktopPlatform() { Close(); }
 void DesktopPlatform::RequestQuit() { g_quit = 1; }
 
 bool DesktopPlatform::Open(const char* title, int width, int height) {
+    // The sound device opens while the window does: the first sound is
+    // played long after both.
+    audio_.OpenSoon();
     glfwSetErrorCallback(ReportGlfwError);
     if (!glfwInit()) {
         std::fprintf(stderr, "Cannot open a window: no display.\n");
@@ -123,7 +126,6 @@ bool DesktopPlatform::Open(const char* title, int width, int height) {
     glfwShowWindow(window_);
     glfwGetCursorPos(window_, &cursorX_, &cursorY_);
 
-    audio_.Open();
     return true;
 }
 
