@@ -154,8 +154,9 @@ struct SdlSide {
             std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
             return false;
         }
-        window = SDL_CreateWindow("Velkin Replay SDL", SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        // Beside ours, not over it: a covered window is cheaper to present.
+        window = SDL_CreateWindow("Velkin Replay SDL", kWidth, 0, kWidth, kHeight,
+                                  SDL_WINDOW_OPENGL);
         if (!window) return false;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer) {
@@ -293,6 +294,7 @@ int main(int argc, char** argv) {
     DesktopPlatform platform;
     if (!platform.Open("Velkin Replay", kWidth, kHeight)) return 1;
     GLFWwindow* ours = glfwGetCurrentContext();
+    glfwSetWindowPos(ours, 0, 0);
     SetPlatform(&platform);
     platform.dataRoot = dataRoot;
     auto app = std::make_unique<MyApp>();
