@@ -260,3 +260,66 @@ TEST(DesktopSound, RateAndVolumeStayInTheMixersRange) {
 }
 
 }  // namespace
+
+namespace {
+struct Placed {
+    int x, y, w, h;
+};
+bool Overlap(const Placed& a, const Placed& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+}  // namespace
+
+TEST(DesktopAtlas, PicturesNeverOverlapAndStayOnThePage) {
+    AtlasPage page(256);
+    std::vector<Placed> placed;
+    // Mixed sizes, as the game's pictures come, until the page is full.
+    const int sizes[][2] = {{128, 32}, {48, 64}, {16, 16}, {100, 20}, {64, 64}, {3, 90}};
+    for (int i = 0; i < 200; ++i) {
+        const int w = sizes[i % 6][0], h = sizes[i % 6][1];
+        int x = -1, y = -1;
+        if (!page.Allocate(w, h, x, y)) continue;
+        Placed p{x, y, w, h};
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(x + w, 256);
+        EXPECT_LE(y + h, 256);
+        for (const Placed& q : placed) EXPECT_FALSE(Overlap(p, q)) << "picture " << i;
+        placed.push_back(p);
+    }
+    EXPECT_GT(placed.size(), 10u);
+    int x, y;
+    EXPECT_FALSE(page.Allocate(257, 1, x, y)) << "wider than the page";
+    EXPECT_FALSE(page.Allocate(0, 5, x, y));
+}
+
+TEST(DesktopAtlas, AFreedPlaceIsReusedAndAnEmptyPageStartsOver) {
+    AtlasPage page(100);
+    int ax, ay, bx, by, x, y;
+    ASSERT_TRUE(page.Allocate(60, 60, ax, ay));
+    ASSERT_TRUE(page.Allocate(30, 30, bx, by));
+    EXPECT_FALSE(page.Allocate(60, 60, x, y)) << "no room left for a second big one";
+
+    // Changing one picture for another of its size, again and again, never
+    // runs out of room.
+    for (int i = 0; i < 50; ++i) {
+        page.Free(ax, ay, 60, 60);
+        ASSERT_TRUE(page.Allocate(60, 60, ax, ay)) << "swap " << i;
+        EXPECT_FALSE(Overlap({ax, ay, 60, 60}, {bx, by, 30, 30}));
+    }
+    // A smaller one fits in a freed place, and the rest of it stays usable.
+    page.Free(ax, ay, 60, 60);
+    ASSERT_TRUE(page.Allocate(40, 60, x, y));
+    int rx, ry;
+    ASSERT_TRUE(page.Allocate(20, 60, rx, ry));
+    EXPECT_FALSE(Overlap({x, y, 40, 60}, {rx, ry, 20, 60}));
+    EXPECT_FALSE(Overlap({rx, ry, 20, 60}, {bx, by, 30, 30}));
+
+    page.Free(x, y, 40, 60);
+    page.Free(rx, ry, 20, 60);
+    page.Free(bx, by, 30, 30);
+    EXPECT_TRUE(page.Empty());
+    ASSERT_TRUE(page.Allocate(100, 100, x, y)) << "an empty page has all its room again";
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
