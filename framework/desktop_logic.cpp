@@ -141,56 +141,6 @@ void PremultiplyAlpha(std::vector<std::uint8_t>& rgba) {
     }
 }
 
-bool AtlasPage::Allocate(int w, int h, int& x, int& y) {
-    if (w <= 0 || h <= 0 || w > size_ || h > size_) return false;
-    // The smallest freed rectangle it fits in; what is left of it to the
-    // right and below stays free.
-    std::size_t best = free_.size();
-    for (std::size_t i = 0; i < free_.size(); ++i) {
-        const Rect& r = free_[i];
-        if (r.w >= w && r.h >= h &&
-            (best == free_.size() || r.w * r.h < free_[best].w * free_[best].h))
-            best = i;
-    }
-    if (best < free_.size()) {
-        const Rect r = free_[best];
-        free_.erase(free_.begin() + static_cast<std::ptrdiff_t>(best));
-        if (r.w > w) free_.push_back({r.x + w, r.y, r.w - w, h});
-        if (r.h > h) free_.push_back({r.x, r.y + h, r.w, r.h - h});
-        x = r.x;
-        y = r.y;
-        ++live_;
-        return true;
-    }
-    // The shelf that wastes the least height, else a new one.
-    Shelf* shelf = nullptr;
-    for (Shelf& s : shelves_)
-        if (s.height >= h && size_ - s.used >= w && (!shelf || s.height < shelf->height))
-            shelf = &s;
-    if (!shelf) {
-        if (size_ - top_ < h) return false;
-        shelves_.push_back({top_, h, 0});
-        top_ += h;
-        shelf = &shelves_.back();
-    }
-    x = shelf->used;
-    y = shelf->y;
-    shelf->used += w;
-    ++live_;
-    return true;
-}
-
-void AtlasPage::Free(int x, int y, int w, int h) {
-    if (live_ == 0) return;
-    if (--live_ == 0) {
-        shelves_.clear();
-        free_.clear();
-        top_ = 0;
-        return;
-    }
-    free_.push_back({x, y, w, h});
-}
-
 void TriangleBatch::Need(unsigned texture, std::size_t count) {
     if (!vertices_.empty() && (texture != texture_ || vertices_.size() + count > kMaxVertices))
         Finish();
@@ -203,11 +153,13 @@ void TriangleBatch::Quad(unsigned texture, const Vertex (&q)[4]) {
 }
 
 void TriangleBatch::Ellipse(unsigned texture, float x, float y, float rx, float ry,
-                            const Color& color, float u, float v) {
+                            const Color& color) {
     int n = EllipseSegments(rx, ry);
     if (n == 0) return;
     float a = std::clamp(color.a, 0.0f, 1.0f);
-    Vertex centre{x, y, u, v, color.r * a, color.g * a, color.b * a, a, u, v, u, v};
+    // Every vertex samples the middle of the (white) texture.
+    Vertex centre{x, y, 0.5f, 0.5f, color.r * a, color.g * a, color.b * a, a,
+                  0.5f, 0.5f, 0.5f, 0.5f};
     auto rim = [&](int i) {
         double t = 2.0 * std::numbers::pi * i / n;
         Vertex v = centre;

@@ -79,34 +79,6 @@ void PremultiplyAlpha(std::vector<std::uint8_t>& rgba);
 
 // Collects triangles and hands them over in as few draws as possible: a new
 // draw only when the texture changes or the buffer is full.
-// Places pictures on a square texture page so that a frame drawing several
-// pictures needs fewer texture switches (each one splits the draw). Rows of
-// shelves, each as tall as the first picture put on it; a freed rectangle is
-// reused by a picture that fits in it (a deck changed for another of the same
-// size takes the old one's place), and an empty page starts over. Positions
-// are texels from the page's top-left corner.
-class AtlasPage {
-public:
-    explicit AtlasPage(int size) : size_(size) {}
-    int Size() const { return size_; }
-    bool Allocate(int width, int height, int& x, int& y);
-    void Free(int x, int y, int width, int height);
-    bool Empty() const { return live_ == 0; }
-
-private:
-    struct Rect {
-        int x, y, w, h;
-    };
-    struct Shelf {
-        int y, height, used;
-    };
-    int size_;
-    int top_ = 0;   // below the last shelf
-    int live_ = 0;  // rectangles handed out and not freed
-    std::vector<Shelf> shelves_;
-    std::vector<Rect> free_;
-};
-
 class TriangleBatch {
 public:
     using Flush = std::function<void(unsigned texture, const Vertex* vertices, std::size_t count)>;
@@ -114,9 +86,7 @@ public:
 
     explicit TriangleBatch(Flush flush) : flush_(std::move(flush)) { vertices_.reserve(kMaxVertices); }
     void Quad(unsigned texture, const Vertex (&corners)[4]);
-    // (u, v): the texel every vertex samples, the middle of a white one.
-    void Ellipse(unsigned texture, float x, float y, float rx, float ry, const Color& color,
-                 float u = 0.5f, float v = 0.5f);
+    void Ellipse(unsigned texture, float x, float y, float rx, float ry, const Color& color);
     void Finish();
 
 private:

@@ -32,8 +32,6 @@
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                          \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                          \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                \
-    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                          \
-    X(PFNGLGETINTEGERVPROC, GetIntegerv)                              \
     X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                      \
     X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                      \
@@ -126,25 +124,7 @@ struct TextureOwner {
 
 struct GlRenderer::State {
     Gl gl;
-    GLuint program = 0, vao = 0, vbo = 0;
-    // Small and middling pictures share texture pages, so that a frame
-    // moving between them (cards, text, sparks, rectangles) is drawn in a
-    // few calls rather than one per switch. Bigger ones have a texture each.
-    struct Page {
-        GLuint texture = 0;
-        AtlasPage room;
-    };
-    std::vector<Page> pages;
-    int pageSize = 0;
-    // Where a picture went: a page (and where on it) or a texture of its own.
-    struct Placed {
-        GLuint texture = 0;
-        int page = -1;
-        int x = 0, y = 0;
-    };
-    // Rectangles and ellipses sample one white texel on the first page.
-    Placed white;
-    float whiteU = 0.5f, whiteV = 0.5f;
+    GLuint program = 0, vao = 0, vbo = 0, white = 0;
     GLint viewportLoc = -1;
     std::size_t vboBytes = 0;
     Color color;
@@ -193,26 +173,21 @@ struct GlRenderer::State {
     GlRenderer::Shown Submit(const Box& box);
     GLuint Compile(GLenum kind, const char* source);
     GLuint Upload(int w, int h, const std::uint8_t* rgba);
-    Placed Place(int w, int h, const std::uint8_t* rgba);
-    void Release(const Placed& placed, int w, int h);
 };
 
 namespace {
 
 class GlImage : public Image {
 public:
-    GlRenderer::State::Placed placed;
-    // From the picture's own texture coordinates to its place on the page.
-    float uOffset = 0, vOffset = 0, uScale = 1, vScale = 1;
+    GLuint texture = 0;
     std::shared_ptr<TextureOwner> owner;
     ~GlImage() override {
-        if (owner && owner->state) owner->state->Release(placed, width, height);
+        if (owner && owner->state && texture) {
+            owner->state->gl.DeleteTextures(1, &texture);
+            owner->state->stale = true;  // its name may come back on another picture
+        }
     }
 };
-
-// Room around each picture on a page, so that rounding in the lookups can
-// never reach a neighbour.
-constexpr int kGutter = 1;
 
 }  // namespace
 
@@ -234,48 +209,6 @@ GLuint GlRenderer::State::Compile(GLenum kind, const char* source) {
         return 0;
     }
     return shader;
-}
-
-GlRenderer::State::Placed GlRenderer::State::Place(int w, int h, const std::uint8_t* rgba) {
-    Placed placed;
-    if (w + kGutter <= pageSize / 2 && h + kGutter <= pageSize / 2) {
-        std::size_t i = 0;
-        int x = 0, y = 0;
-        while (i < pages.size() && !pages[i].room.Allocate(w + kGutter, h + kGutter, x, y)) ++i;
-        if (i == pages.size()) {
-            Page page{0, AtlasPage(pageSize)};
-            page.texture = Upload(pageSize, pageSize, nullptr);
-            if (page.texture && page.room.Allocate(w + kGutter, h + kGutter, x, y))
-                pages.push_back(page);
-            else if (page.texture)
-                gl.DeleteTextures(1, &page.texture);
-        }
-        if (i < pages.size()) {
-            while (gl.GetError() != GL_NO_ERROR) {
-            }
-            gl.BindTexture(GL_TEXTURE_2D, pages[i].texture);
-            gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            gl.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-            gl.BindTexture(GL_TEXTURE_2D, 0);
-            if (gl.GetError() == GL_NO_ERROR) {
-                stale = true;
-                return Placed{pages[i].texture, static_cast<int>(i), x, y};
-            }
-            pages[i].room.Free(x, y, w + kGutter, h + kGutter);
-        }
-    }
-    placed.texture = Upload(w, h, rgba);
-    return placed;
-}
-
-void GlRenderer::State::Release(const Placed& placed, int w, int h) {
-    if (placed.page >= 0 && static_cast<std::size_t>(placed.page) < pages.size())
-        pages[static_cast<std::size_t>(placed.page)].room.Free(placed.x, placed.y, w + kGutter,
-                                                                h + kGutter);
-    else if (placed.texture)
-        gl.DeleteTextures(1, &placed.texture);
-    // What the last frame showed there, or under that texture name, is gone.
-    stale = true;
 }
 
 GLuint GlRenderer::State::Upload(int w, int h, const std::uint8_t* rgba) {
@@ -361,20 +294,10 @@ bool GlRenderer::Init(Proc (*getProc)(const char*)) {
     gl.BindVertexArray(0);
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 
-    GLint maxSize = 0;
-    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    s_->pageSize = std::min(2048, static_cast<int>(maxSize));
+    // Rectangles and ellipses sample this, so they batch with nothing else
+    // but each other; sprites switch textures anyway.
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    s_->white = s_->Place(1, 1, white);
-    if (!s_->white.texture) {
-        std::fprintf(stderr, "OpenGL cannot make a texture.\n");
-        s_.reset();
-        return false;
-    }
-    if (s_->white.page >= 0) {
-        s_->whiteU = (static_cast<float>(s_->white.x) + 0.5f) / static_cast<float>(s_->pageSize);
-        s_->whiteV = (static_cast<float>(s_->white.y) + 0.5f) / static_cast<float>(s_->pageSize);
-    }
+    s_->white = s_->Upload(1, 1, white);
     s_->owner->state = s_.get();
     return true;
 }
@@ -383,8 +306,7 @@ void GlRenderer::Shutdown() {
     if (!s_) return;
     Gl& gl = s_->gl;
     s_->owner->state = nullptr;
-    for (const State::Page& page : s_->pages) gl.DeleteTextures(1, &page.texture);
-    if (s_->white.page < 0 && s_->white.texture) gl.DeleteTextures(1, &s_->white.texture);
+    if (s_->white) gl.DeleteTextures(1, &s_->white);
     s_->DropTarget();
     if (s_->vbo) gl.DeleteBuffers(1, &s_->vbo);
     if (s_->vao) gl.DeleteVertexArrays(1, &s_->vao);
@@ -603,37 +525,28 @@ void GlRenderer::DrawRect(float x, float y, float w, float h) {
         return;
     }
     float a = c.a;
-    const float u = s_->whiteU, v0 = s_->whiteV;
-    Vertex v{x, y, u, v0, c.r * a, c.g * a, c.b * a, a, u, v0, u, v0};
+    Vertex v{x, y, 0.5f, 0.5f, c.r * a, c.g * a, c.b * a, a, 0.5f, 0.5f, 0.5f, 0.5f};
     Vertex q[4] = {v, v, v, v};
     q[1].x = x + w;
     q[2].x = x + w;
     q[2].y = y + h;
     q[3].y = y + h;
-    s_->batch.Quad(s_->white.texture, q);
+    s_->batch.Quad(s_->white, q);
 }
 
 void GlRenderer::DrawEllipse(float x, float y, float rx, float ry) {
     if (!s_) return;
-    s_->batch.Ellipse(s_->white.texture, x, y, rx, ry, s_->color, s_->whiteU, s_->whiteV);
+    s_->batch.Ellipse(s_->white, x, y, rx, ry, s_->color);
 }
 
 void GlRenderer::DrawImage(const Image& image, float x, float y, float rotation, float scaleX,
                            float scaleY, int frame) {
     if (!s_) return;
     auto* gi = dynamic_cast<const GlImage*>(&image);
-    if (!gi || !gi->placed.texture) return;
+    if (!gi || !gi->texture) return;
     Vertex q[4];
     if (!ImageQuad(image, x, y, rotation, scaleX, scaleY, frame, s_->color, q)) return;
-    for (Vertex& v : q) {
-        v.u = gi->uOffset + v.u * gi->uScale;
-        v.u0 = gi->uOffset + v.u0 * gi->uScale;
-        v.u1 = gi->uOffset + v.u1 * gi->uScale;
-        v.v = gi->vOffset + v.v * gi->vScale;
-        v.v0 = gi->vOffset + v.v0 * gi->vScale;
-        v.v1 = gi->vOffset + v.v1 * gi->vScale;
-    }
-    s_->batch.Quad(gi->placed.texture, q);
+    s_->batch.Quad(gi->texture, q);
 }
 
 ImageRef GlRenderer::LoadImage(const std::string& path, int frameWidth, int frameHeight,
@@ -645,15 +558,8 @@ ImageRef GlRenderer::LoadImage(const std::string& path, int frameWidth, int fram
     if (!PrepareImage(*image, path, pixels, frameWidth, frameHeight, frameCount, flags))
         return nullptr;
     PremultiplyAlpha(pixels.rgba);
-    image->placed = s_->Place(pixels.width, pixels.height, pixels.rgba.data());
-    if (image->placed.page >= 0) {
-        const float page = static_cast<float>(s_->pageSize);
-        image->uOffset = static_cast<float>(image->placed.x) / page;
-        image->vOffset = static_cast<float>(image->placed.y) / page;
-        image->uScale = static_cast<float>(pixels.width) / page;
-        image->vScale = static_cast<float>(pixels.height) / page;
-    }
-    if (!image->placed.texture) {
+    image->texture = s_->Upload(pixels.width, pixels.height, pixels.rgba.data());
+    if (!image->texture) {
         std::fprintf(stderr, "Picture does not fit in video memory: %s (%dx%d)\n", path.c_str(),
                      pixels.width, pixels.height);
         return nullptr;
