@@ -5,6 +5,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <time.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +64,15 @@ DesktopPlatform::~DesktopPlatform() { Close(); }
 void DesktopPlatform::RequestQuit() { g_quit = 1; }
 
 bool DesktopPlatform::Open(const char* title, int width, int height) {
+#ifdef __GLIBC__
+    // A software OpenGL allocates and frees a picture-sized buffer or two on
+    // every frame. With glibc's moving defaults those blocks are sometimes
+    // mapped and unmapped each time, and every frame then pays for fresh
+    // zeroed pages (seen here: a frame taking three times as long, in some
+    // runs and not others). Fixed limits keep such blocks in the heap.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
     // The sound device opens while the window does: the first sound is
     // played long after both.
     audio_.OpenSoon();
