@@ -278,6 +278,10 @@ done
 s=$(m startup_menu_frame_ms)
 row "5. start-up, exec to first menu frame" "$(fmt "$s" '%.0f ms') (window $(fmt "$(m startup_window_ms)" '%.0f'), first frame $(fmt "$(m startup_first_frame_ms)" '%.0f'))" "<= 700 ms (550 + 150)" "$(verdict 'x <= 700' "$s")"
 row "   a bare window: exec to first frame" "$(fmt "$(m floor_first_frame_ms)" '%.0f ms')" "" ""
+# What the game adds to opening a window here: its own start, the loader.
+b=$(m floor_first_frame_ms)
+d=$([ "$s" = "-" ] || [ "$b" = "-" ] && echo "-" || awk -v s="$s" -v b="$b" 'BEGIN { printf "%.1f", s - b }')
+row "   the same less the bare window" "$(fmt "$d" '%.0f ms')" "(<= 700 ms)" "$(verdict 'x <= 700' "$d")"
 row "   loader file time, levels 1 / 2 / 4" "$(fmt "$(m load_total_l1_ms)" %.0f) / $(fmt "$(m load_total_l2_ms)" %.0f) / $(fmt "$(m load_total_l4_ms)" '%.0f ms')" "" ""
 row "   slowest stage, levels 1 / 2 / 4" "$(fmt "$(m load_worst_l1_ms)" %.0f) / $(fmt "$(m load_worst_l2_ms)" %.0f) / $(fmt "$(m load_worst_l4_ms)" '%.0f ms')" "" ""
 row "6. peak resident (VmHWM), menu / game" "$(fmt "$(m hwm_menu_kb)" '%.0f') / $(fmt "$(m hwm_game_kb)" '%.0f kB')" "report" ""
