@@ -9,8 +9,8 @@ DESKTOP=(
   cmake ninja-build g++ clang pkg-config
   # sanitizer and libFuzzer runtimes (tools/sanitize.sh, tools/fuzz.sh)
   libclang-rt-14-dev
-  # game
-  libglfw3-dev libx11-dev libopenal-dev libopenal1 libstb-dev libsndfile1-dev libgl-dev libgl1-mesa-dri
+  # game (libxrandr-dev: the X11 part of GLFW's native header needs it)
+  libglfw3-dev libx11-dev libxrandr-dev libopenal-dev libopenal1 libstb-dev libsndfile1-dev libgl-dev libgl1-mesa-dri
   # tests
   libgtest-dev libgmock-dev googletest
   # real-window tests
