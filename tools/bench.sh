@@ -31,7 +31,7 @@ done
 # ---- build ----
 
 bash tools/install-deps.sh
-bench_packages=(libbenchmark-dev libsdl2-dev)
+bench_packages=(libbenchmark-dev libsdl2-dev mesa-utils)
 missing=()
 for p in "${bench_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -40,6 +40,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   echo "Installing for the benchmarks: ${missing[*]}"
+  $SUDO apt-get update -q || true
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" ||
     echo "(could not install them; the parts that need them are skipped)"
 fi
