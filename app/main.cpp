@@ -23,6 +23,7 @@ int main() {
 
     DesktopPlatform platform;
     if (!platform.Open("Velkin Game", 640, 480)) return 1;
+    platform.SetIcon({"icon.png", "icon-hd.png", "icon-hd2.png"});
     SetPlatform(&platform);
     {
         auto app = std::make_unique<MyApp>();

@@ -13,7 +13,10 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
+#include "../assets.h"
 #include "../state_file.h"
 #include "partial_show.h"
 
@@ -139,6 +142,19 @@ bool DesktopPlatform::Open(const char* title, int width, int height) {
     glfwGetCursorPos(window_, &cursorX_, &cursorY_);
 
     return true;
+}
+
+void DesktopPlatform::SetIcon(std::initializer_list<const char*> names) {
+    if (!window_) return;
+    std::vector<DecodedImage> pictures;
+    for (const char* name : names) {
+        DecodedImage picture;
+        if (DecodeImageFile(ResolveAssetPath(name, dataRoot), picture)) pictures.push_back(std::move(picture));
+    }
+    if (pictures.empty()) return;
+    std::vector<GLFWimage> icons;
+    for (DecodedImage& p : pictures) icons.push_back({p.width, p.height, p.rgba.data()});
+    glfwSetWindowIcon(window_, static_cast<int>(icons.size()), icons.data());
 }
 
 void DesktopPlatform::Close() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 
 #include "../desktop_logic.h"
@@ -24,6 +25,10 @@ public:
     // line on stderr, when no window can be had; a missing audio device only
     // means silence.
     bool Open(const char* title, int width, int height);
+    // The pictures the window's frame and the task bar show, from the data
+    // folder, one per size. Files that cannot be read are left out; with
+    // none the system's own icon stays.
+    void SetIcon(std::initializer_list<const char*> names);
     // Releases the audio device first (so buffered sound is flushed), then
     // the window.
     void Close();

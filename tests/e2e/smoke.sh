@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real game in a virtual display with a small window manager and
 # sound written to a WAV file, and checks what a player would see:
-#   close   the window appears centred at 640x480 with a picture; closing it
+#   close   the window appears centred at 640x480 with a picture and the
+#           game's icon in its three sizes; closing it
 #           ends the game with status 0, writes no state file and leaves a
 #           complete WAV file (the audio device was shut down properly)
 #   signal  SIGTERM ends the game the same way
@@ -58,6 +59,9 @@ close)
   [ ${cx#-} -ge 0 ] && [ $((cx - screen_w / 2)) -le 40 ] && [ $((screen_w / 2 - cx)) -le 40 ] &&
     [ $((cy - screen_h / 2)) -le 40 ] && [ $((screen_h / 2 - cy)) -le 40 ] ||
     fail "window not centred: client at $x,$y"
+  icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+  echo "window icons: $icons"
+  [ "$icons" = "Icon (32 x 32) Icon (64 x 64) Icon (128 x 128) " ] || fail "not the game's icon: ${icons:-none}"
   sleep 1
   check_picture running
   cpu=$(cpu_percent 3)

@@ -66,6 +66,8 @@ const ImageCase kImages[] = {
     {"common/icons", 32, 32, 16, {0, 1, 3, 4, 5, 6}, false},
     {"logo", 256, 128, 1, {0}, false},
     {"menu", 256, 256, 4, range(0, 2), false},
+    // Not a slot: the desktop window's icon.
+    {"icon", 32, 32, 1, {0}, false},
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }

@@ -642,6 +642,47 @@ void drawBackground(cairo_t* c) {
     cairo_pattern_destroy(v);
 }
 
+// ---- the window's icon ----
+
+// Two cards on a night-sky tile: one face down, one turned up on a star.
+// Bold shapes with few details, so it still reads at 32 pixels.
+void drawAppIcon(cairo_t* c) {
+    gLine = 1.1;
+    rr(c, 1, 1, 30, 30, 7);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 1, 0, 31);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.20, 0.14, 0.42);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.62, 0.30, 0.58);
+    cairo_set_source(c, sky);
+    cairo_fill_preserve(c);
+    cairo_pattern_destroy(sky);
+    st(c, ink, 1.2);
+
+    // The face-down card, leaning left.
+    cairo_save(c);
+    cairo_translate(c, 11.5, 17);
+    cairo_rotate(c, rad(-14));
+    rr(c, -7, -9.5, 14, 19, 2.5);
+    sh(c, blue);
+    rr(c, -4.5, -7, 9, 14, 1.5);
+    st(c, alpha(white, 0.7), 1.0);
+    poly(c, {0, -3.5, 2.6, 0, 0, 3.5, -2.6, 0});
+    fl(c, alpha(white, 0.85));
+    cairo_restore(c);
+
+    // The card turned up, leaning right, in front.
+    cairo_save(c);
+    cairo_translate(c, 20.5, 15.5);
+    cairo_rotate(c, rad(12));
+    rr(c, -7, -9.5, 14, 19, 2.5);
+    sh(c, cream);
+    star(c, 0, 0.3, 5, 5.6, 2.4);
+    sh(c, gold);
+    cairo_restore(c);
+
+    star(c, 26.5, 5.5, 4, 2.6, 0.7, -90);
+    fl(c, white);
+}
+
 }  // namespace
 
 std::vector<Sheet> allSheets() {
@@ -664,5 +705,6 @@ std::vector<Sheet> allSheets() {
     s.push_back({"BG_01", 128, 128, 1, 1, [](cairo_t* c, int) { drawBackground(c); }});
     s.push_back({"common/dpad", 32, 32, 16, 8, drawDpadFrame});
     s.push_back({"common/icade", 64, 64, 2, 2, drawIcadeFrame});
+    s.push_back({"icon", 32, 32, 1, 1, [](cairo_t* c, int) { drawAppIcon(c); }});
     return s;
 }
