@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #define STB_VORBIS_HEADER_ONLY
@@ -148,8 +149,20 @@ bool DecodeOggVorbis(const std::uint8_t* data, std::size_t size, DecodedSound& o
     if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return false;
     if (!VorbisCommentsFit(data, size)) return false;
-    int error = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &error, nullptr);
+    // stb_vorbis takes all its memory from one buffer of ours, so nothing it
+    // allocates can outlive this call: left to malloc, it loses a temporary
+    // block on some broken setup headers. A buffer too small for the stream
+    // fails with VORBIS_outofmem, and a bigger one is tried.
+    constexpr int kFirstArena = 256 << 10, kLastArena = 16 << 20;
+    std::unique_ptr<char[]> arena;
+    stb_vorbis* v = nullptr;
+    for (int bytes = kFirstArena; bytes <= kLastArena; bytes *= 4) {
+        arena.reset(new char[static_cast<std::size_t>(bytes)]);
+        const stb_vorbis_alloc alloc{arena.get(), bytes};
+        int error = 0;
+        v = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &alloc);
+        if (v || error != VORBIS_outofmem) break;
+    }
     if (!v) return false;
     stb_vorbis_info info = stb_vorbis_get_info(v);
     if (!FormatAccepted(info.channels, info.sample_rate)) {

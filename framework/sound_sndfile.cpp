@@ -1,6 +1,7 @@
-// Sound decoding through libsndfile for the desktop and headless builds,
-// entirely from memory so that a file that lies about its size cannot make us
-// read past it. The web build has its own decoders (web/sound_web.cpp).
+// Sound decoding for the desktop and headless builds: WAV through libsndfile,
+// Ogg Vorbis through stb_vorbis (sound_decoders.h), entirely from memory so
+// that a file that lies about its size cannot make us read past it. The web
+// build decodes in framework/web/sound_web.cpp.
 #include <sndfile.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "sound_decoders.h"
 
 namespace {
 
@@ -52,6 +54,12 @@ bool DecodeSoundMemory(const std::uint8_t* data, std::size_t size, SoundKind kin
                        DecodedSound& out) {
     out = DecodedSound{};
     if (!data || size == 0 || kind == SoundKind::Unknown) return false;
+    // Ogg through stb_vorbis: libsndfile's Vorbis reader loses memory on every
+    // stream it fails to open. For the same reason libsndfile is shown only
+    // what starts as a WAV file, since it recognises content by itself.
+    if (kind == SoundKind::Ogg) return DecodeOggVorbis(data, size, out);
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return false;
     MemoryFile mem{data, static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
     SF_INFO info{};
@@ -59,12 +67,8 @@ bool DecodeSoundMemory(const std::uint8_t* data, std::size_t size, SoundKind kin
     if (!sf) return false;
     int major = info.format & SF_FORMAT_TYPEMASK;
     int sub = info.format & SF_FORMAT_SUBMASK;
-    bool accepted = false;
-    if (kind == SoundKind::Wav)
-        accepted = major == SF_FORMAT_WAV &&
-                   (sub == SF_FORMAT_PCM_U8 || sub == SF_FORMAT_PCM_16);
-    else
-        accepted = major == SF_FORMAT_OGG && sub == SF_FORMAT_VORBIS;
+    const bool accepted =
+        major == SF_FORMAT_WAV && (sub == SF_FORMAT_PCM_U8 || sub == SF_FORMAT_PCM_16);
     if (!accepted || info.channels < 1 || info.channels > 2 || info.samplerate < 1000 ||
         info.samplerate > 192000) {
         sf_close(sf);

@@ -1,10 +1,9 @@
-// Any bytes as an Ogg Vorbis file, through the desktop decoder and stb_vorbis.
+// Any bytes as an Ogg Vorbis file, through the game's decoder (stb_vorbis).
 #include "framework/sound_decoders.h"
 #include "fuzz_sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     DecodedSound s;
     CheckSound(DecodeSoundMemory(data, size, SoundKind::Ogg, s), s);
-    CheckSound(DecodeOggVorbis(data, size, s), s);
     return 0;
 }

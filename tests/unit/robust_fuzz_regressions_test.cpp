@@ -137,4 +137,21 @@ TEST(FuzzRegressions, AnOggFileBrokenInItsCommentsIsRefused) {
     EXPECT_TRUE(sound.samples.empty());
 }
 
+// Ogg files whose setup header turns out bad half-way: stb_vorbis lost a
+// temporary block on each, and libsndfile lost the stream's info on any Ogg
+// it failed to open (a long fuzz run grew past 2 GB). Refused here, as Ogg
+// and as a WAV name; the sanitizer run's leak check then finds nothing lost.
+TEST(FuzzRegressions, BrokenOggSetupsAreRefusedAndLoseNothing) {
+    for (const char* name : {"sparse-codebook-bad-setup", "stereo-bad-setup"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::uint8_t> ogg;
+        ASSERT_TRUE(ReadWholeFile(SourcePath("fuzz/corpus/sound_ogg/") + name, ogg));
+        for (SoundKind kind : {SoundKind::Ogg, SoundKind::Wav}) {
+            DecodedSound sound;
+            EXPECT_FALSE(DecodeSoundMemory(ogg.data(), ogg.size(), kind, sound));
+            EXPECT_TRUE(sound.samples.empty());
+        }
+    }
+}
+
 }  // namespace
