@@ -1,5 +1,4 @@
 // Any bytes as an Ogg Vorbis file, through the game's decoder (stb_vorbis).
-#include "framework/sound_decoders.h"
 #include "fuzz_sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
