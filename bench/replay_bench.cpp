@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "app/myapp.h"
-#include "framework/assets.h"
+#include "framework/files/assets.h"
 #include "framework/desktop/desktop_platform.h"
-#include "framework/desktop_logic.h"
+#include "framework/gl/geometry.h"
 
 namespace {
 

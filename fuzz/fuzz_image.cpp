@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/assets.h"
+#include "framework/files/assets.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 

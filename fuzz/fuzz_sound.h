@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/assets.h"
+#include "framework/files/assets.h"
 #include "fuzz_check.h"
 
 inline void CheckSound(bool decoded, const DecodedSound& s) {

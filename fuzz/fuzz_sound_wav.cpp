@@ -1,5 +1,5 @@
 // Any bytes as a WAV file, through the desktop decoder and our own reader.
-#include "framework/sound_decoders.h"
+#include "framework/files/sound_decoders.h"
 #include "fuzz_sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "../assets.h"
-#include "../state_file.h"
+#include "../files/assets.h"
+#include "../files/state_file.h"
+#include "../input/keys.h"
+#include "../input/pixels.h"
 #include "partial_show.h"
 
 namespace {
@@ -211,12 +213,6 @@ bool DesktopPlatform::CloseRequested() {
 float DesktopPlatform::MouseX() { return WindowToPixels(cursorX_, winWidth_, fbWidth_); }
 float DesktopPlatform::MouseY() { return WindowToPixels(cursorY_, winHeight_, fbHeight_); }
 
-int DesktopPlatform::KeyDown(int code) {
-    // Touch slot 0 is the left button at the cursor.
-    if (code == KeyTouch0) code = KeyMouseLeft;
-    return keys_.Held(code) ? 1 : 0;
-}
-
 void DesktopPlatform::BeginFrame() {
     if (window_) glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
     renderer_.BeginFrame(fbWidth_, fbHeight_);
@@ -250,15 +246,8 @@ void DesktopPlatform::OnKey(GLFWwindow* window, int key, int, int action, int) {
     if (key == GLFW_KEY_F11 && action == GLFW_PRESS) p->ToggleFullscreen();
     int code = KeyCodeForGlfwKey(key);
     if (code == 0) return;
-    if (code == KeyShift || code == KeyControl) {
-        // Held while either of the pair is.
-        int left = code == KeyShift ? GLFW_KEY_LEFT_SHIFT : GLFW_KEY_LEFT_CONTROL;
-        int right = code == KeyShift ? GLFW_KEY_RIGHT_SHIFT : GLFW_KEY_RIGHT_CONTROL;
-        bool other = glfwGetKey(window, key == left ? right : left) == GLFW_PRESS;
-        p->keys_.Set(code, action == GLFW_PRESS || other);
-        return;
-    }
-    p->keys_.Set(code, action == GLFW_PRESS);
+    p->input_.Key(code, action == GLFW_PRESS,
+                  key == GLFW_KEY_RIGHT_SHIFT || key == GLFW_KEY_RIGHT_CONTROL);
 }
 
 void DesktopPlatform::OnMouseButton(GLFWwindow* window, int button, int action, int) {
@@ -268,7 +257,7 @@ void DesktopPlatform::OnMouseButton(GLFWwindow* window, int button, int action, 
                : button == GLFW_MOUSE_BUTTON_RIGHT  ? 2
                : button == GLFW_MOUSE_BUTTON_MIDDLE ? 4
                                                     : 0;
-    if (code) p->keys_.Set(code, action == GLFW_PRESS);
+    if (code) p->input_.Key(code, action == GLFW_PRESS);
 }
 
 void DesktopPlatform::OnCursor(GLFWwindow* window, double x, double y) {
@@ -323,15 +312,7 @@ void DesktopPlatform::PollJoystick() {
             y = axes[1];
         }
     }
-    // GLFW's y axis points down; the game's points up.
-    joyX_ = std::clamp(x, -1.0f, 1.0f);
-    joyY_ = std::clamp(-y, -1.0f, 1.0f);
-    for (int i = 0; i < kJoyButtons; ++i) {
-        bool down = buttons[static_cast<std::size_t>(i)];
-        if (down != joyButtons_[static_cast<std::size_t>(i)])
-            keys_.Set(KeyJoy0Button0 + i, down);
-    }
-    joyButtons_ = buttons;
+    input_.Joystick(x, y, buttons);
 }
 
 void DesktopPlatform::ToggleFullscreen() {

@@ -1,18 +1,17 @@
 // The desktop backend: a GLFW 3.3 window with an OpenGL 3.3 core context,
 // keyboard, mouse and joystick 0 input, the clock, the state file in the
-// working directory, and the sound channels (al_audio) and drawing
-// (gl_renderer) it pairs with. One window, one joystick, no real touch
+// working directory, and the sound channels (al/) and drawing (gl/) it pairs
+// with. One window, one joystick, no real touch
 // screens (touch slot 0 is the left mouse button at the cursor).
 #pragma once
 
-#include <array>
 #include <initializer_list>
 #include <string>
 
-#include "../desktop_logic.h"
+#include "../al/channels.h"
+#include "../gl/renderer.h"
+#include "../input/input_state.h"
 #include "../platform.h"
-#include "al_audio.h"
-#include "gl_renderer.h"
 
 struct GLFWwindow;
 
@@ -45,16 +44,16 @@ public:
     int DeviceWidth() override { return fbWidth_; }
     int DeviceHeight() override { return fbHeight_; }
 
-    void BeginUpdate() override { keys_.BeginUpdate(); }
-    void EndUpdate() override { keys_.EndUpdate(); }
+    void BeginUpdate() override { input_.BeginUpdate(); }
+    void EndUpdate() override { input_.EndUpdate(); }
 
     float MouseX() override;
     float MouseY() override;
-    int KeyDown(int code) override;
+    int KeyDown(int code) override { return input_.KeyDown(code); }
     float TouchX(int index) override { return index == 0 ? MouseX() : 0.0f; }
     float TouchY(int index) override { return index == 0 ? MouseY() : 0.0f; }
-    float JoyX(int index) override { return index == 0 ? joyX_ : 0.0f; }
-    float JoyY(int index) override { return index == 0 ? joyY_ : 0.0f; }
+    float JoyX(int index) override { return input_.JoyX(index); }
+    float JoyY(int index) override { return input_.JoyY(index); }
 
     void BeginFrame() override;
     void EndFrame() override;
@@ -105,13 +104,11 @@ private:
     GlRenderer renderer_;
     bool partialShow_ = false;  // the window can show a box of the back buffer
     AlAudio audio_;
-    PressLatch keys_;
+    InputState input_;
     bool minimized_ = false;
     int fbWidth_ = 0, fbHeight_ = 0;  // pixels
     int winWidth_ = 0, winHeight_ = 0;  // window units, what the cursor is in
     double cursorX_ = 0, cursorY_ = 0;  // window units
-    float joyX_ = 0, joyY_ = 0;
-    std::array<bool, kJoyButtons> joyButtons_{};
     // Where the window was before F11 made it fill its monitor.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     double nextAudioPoll_ = 0;

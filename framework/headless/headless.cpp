@@ -1,7 +1,7 @@
 #include "headless.h"
 
-#include "../assets.h"
-#include "../state_file.h"
+#include "../files/assets.h"
+#include "../files/state_file.h"
 
 namespace {
 

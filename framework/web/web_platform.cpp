@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../input/gamepad.h"
+#include "../input/keys.h"
+#include "../input/pixels.h"
+
 // web/bridge.js
 extern "C" {
 char* velkin_state_load();
@@ -170,21 +174,7 @@ void WebPlatform::PollGamepad() {
             y = static_cast<float>(pad.axis[1]);
         }
     }
-    // The browser's y axis points down; the game's points up.
-    joyX_ = std::clamp(x, -1.0f, 1.0f);
-    joyY_ = std::clamp(-y, -1.0f, 1.0f);
-    for (int i = 0; i < kJoyButtons; ++i) {
-        bool down = buttons[static_cast<std::size_t>(i)];
-        if (down != joyButtons_[static_cast<std::size_t>(i)]) keys_.Set(KeyJoy0Button0 + i, down);
-    }
-    joyButtons_ = buttons;
-}
-
-int WebPlatform::KeyDown(int code) {
-    // Touch slot 0 is the left button at the cursor, as on the desktop; the
-    // first finger on a touch screen drives both.
-    if (code == KeyTouch0) code = KeyMouseLeft;
-    return keys_.Held(code) ? 1 : 0;
+    input_.Joystick(x, y, buttons);
 }
 
 float WebPlatform::TouchX(int index) {
@@ -214,13 +204,7 @@ void WebPlatform::OnKey(const char* domCode, unsigned long location, bool down, 
     if (repeat) return;
     int code = KeyCodeForDomCode(domCode);
     if (code == 0) return;
-    if (code == KeyShift || code == KeyControl) {
-        std::array<bool, 2>& pair = code == KeyShift ? shift_ : control_;
-        pair[location == kDomLocationRight ? 1 : 0] = down;
-        keys_.Set(code, pair[0] || pair[1]);
-        return;
-    }
-    keys_.Set(code, down);
+    input_.Key(code, down, location == kDomLocationRight);
 }
 
 bool WebPlatform::KeyIsBrowsers(const char* domCode, bool ctrl, bool alt, bool meta) const {
@@ -233,8 +217,8 @@ void WebPlatform::OnMouseButton(int button, bool down) {
         mouseLeft_ = down;
         SetTouchSlot0();
         break;
-    case 1: keys_.Set(4, down); break;
-    case 2: keys_.Set(2, down); break;
+    case 1: input_.Key(4, down); break;
+    case 2: input_.Key(2, down); break;
     default: break;
     }
 }
@@ -256,11 +240,11 @@ void WebPlatform::OnTouch(long id, double cssX, double cssY, int phase) {
         mouseY_ = touches_.Y(0);
         SetTouchSlot0();
     } else {
-        keys_.Set(KeyTouch0 + slot, touches_.Held(slot));
+        input_.Key(KeyTouch0 + slot, touches_.Held(slot));
     }
 }
 
-void WebPlatform::SetTouchSlot0() { keys_.Set(KeyMouseLeft, mouseLeft_ || touches_.Held(0)); }
+void WebPlatform::SetTouchSlot0() { input_.Key(KeyMouseLeft, mouseLeft_ || touches_.Held(0)); }
 
 void WebPlatform::OnVisibility(bool hidden) {
     hidden_ = hidden;
@@ -269,11 +253,7 @@ void WebPlatform::OnVisibility(bool hidden) {
 }
 
 void WebPlatform::ReleaseAll() {
-    keys_.ReleaseAll();
-    shift_.fill(false);
-    control_.fill(false);
+    input_.ReleaseAll();
     mouseLeft_ = false;
     touches_.Clear();
-    // The next poll presses again whatever is still held on the pad.
-    joyButtons_.fill(false);
 }

@@ -1,20 +1,20 @@
 // The web backend: a WebGL 2 canvas that fills the page at the screen's own
 // pixel density, keyboard, mouse, touch and gamepad 0 input, the browser's
-// clock, the state string in the page's local storage, and the desktop's
-// renderer and OpenAL channels (both build for the browser as they are).
+// clock, the state string in the page's local storage, and the renderer
+// (gl/) and OpenAL channels (al/) that the desktop uses too.
 // The browser owns the loop: app/main_web.cpp drives Loop::Pass once per
 // animation frame. A hidden page counts as minimised. Nothing closes it
 // from inside: the loop ends with the page.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string>
 
-#include "../desktop/al_audio.h"
-#include "../desktop/gl_renderer.h"
+#include "../al/channels.h"
+#include "../gl/renderer.h"
+#include "../input/input_state.h"
+#include "../input/touch_slots.h"
 #include "../platform.h"
-#include "../web_logic.h"
 
 class WebPlatform : public Platform {
 public:
@@ -42,16 +42,16 @@ public:
     int DeviceWidth() override { return width_; }
     int DeviceHeight() override { return height_; }
 
-    void BeginUpdate() override { keys_.BeginUpdate(); }
-    void EndUpdate() override { keys_.EndUpdate(); }
+    void BeginUpdate() override { input_.BeginUpdate(); }
+    void EndUpdate() override { input_.EndUpdate(); }
 
     float MouseX() override { return mouseX_; }
     float MouseY() override { return mouseY_; }
-    int KeyDown(int code) override;
+    int KeyDown(int code) override { return input_.KeyDown(code); }
     float TouchX(int index) override;
     float TouchY(int index) override;
-    float JoyX(int index) override { return index == 0 ? joyX_ : 0.0f; }
-    float JoyY(int index) override { return index == 0 ? joyY_ : 0.0f; }
+    float JoyX(int index) override { return input_.JoyX(index); }
+    float JoyY(int index) override { return input_.JoyY(index); }
 
     void BeginFrame() override { renderer_.BeginFrame(width_, height_); }
     void EndFrame() override { renderer_.EndFrame(); }  // the browser shows it
@@ -102,16 +102,12 @@ private:
     std::string canvas_;
     GlRenderer renderer_;
     AlAudio audio_;
-    PressLatch keys_;
+    InputState input_;
     TouchSlots touches_;
     bool hidden_ = false;
     int width_ = 1, height_ = 1;          // canvas pixels
     double cssWidth_ = 1, cssHeight_ = 1;  // what pointer positions come in
     float mouseX_ = 0, mouseY_ = 0;        // canvas pixels
     bool mouseLeft_ = false;
-    // Shift and Control are held while either key of the pair is.
-    std::array<bool, 2> shift_{}, control_{};
-    float joyX_ = 0, joyY_ = 0;
-    std::array<bool, kJoyButtons> joyButtons_{};
     double nextAudioPoll_ = 0;
 };

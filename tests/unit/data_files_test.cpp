@@ -5,7 +5,7 @@
 // without clipped samples. Depends on the framework's image decoder and the
 // files under data/.
 #include <gtest/gtest.h>
-#include "framework/assets.h"
+#include "framework/files/assets.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 // loop until its score is in the saved file and the next run reads it.
 #include <fstream>
 
-#include "framework/state_file.h"
+#include "framework/files/state_file.h"
 #include "game_player.h"
 #include "harness.h"
 

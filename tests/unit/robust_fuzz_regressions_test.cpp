@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/assets.h"
-#include "framework/sound_decoders.h"
+#include "framework/files/assets.h"
+#include "framework/files/sound_decoders.h"
 #include "harness.h"
 
 #if defined(__has_feature)

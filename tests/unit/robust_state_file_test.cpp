@@ -22,7 +22,7 @@
 #include <random>
 #include <thread>
 
-#include "framework/state_file.h"
+#include "framework/files/state_file.h"
 #include "harness.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <sstream>
 
-#include "framework/state_file.h"
+#include "framework/files/state_file.h"
 #include "harness.h"
 
 namespace {

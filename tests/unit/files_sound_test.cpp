@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/assets.h"
-#include "framework/sound_decoders.h"
+#include "framework/files/assets.h"
+#include "framework/files/sound_decoders.h"
 #include "harness.h"
 
 namespace {

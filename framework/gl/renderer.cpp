@@ -1,7 +1,7 @@
-// OpenGL 3.3 core drawing for the desktop backend: see gl_renderer.h.
+// OpenGL 3.3 core (and WebGL 2) drawing: see renderer.h.
 // Entry points are fetched from the context rather than linked, so nothing
 // depends on what the system's libGL happens to export.
-#include "gl_renderer.h"
+#include "renderer.h"
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>  // the web build: WebGL 2 takes the OpenGL ES 3.0 calls
@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../assets.h"
+#include "../files/assets.h"
+#include "batch.h"
 
 #define VELKIN_GL_FUNCTIONS(X)                                        \
     X(PFNGLGETERRORPROC, GetError)                                    \

@@ -1,6 +1,6 @@
-// The file side of the platform that the desktop relies on: asset names to
-// paths, cutting pictures into frames (and refusing a picture too small for
-// them), and the state file that must never be left half-written.
+// The platform's files: asset names to paths, cutting pictures into frames
+// (and refusing a picture too small for them), and the state file that must
+// never be left half-written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/assets.h"
-#include "framework/state_file.h"
+#include "framework/files/assets.h"
+#include "framework/files/state_file.h"
 #include "harness.h"
 
 namespace {
 
-TEST(DesktopFiles, AssetNamesResolveAgainstTheDataFolder) {
+TEST(FilesAssets, AssetNamesResolveAgainstTheDataFolder) {
     struct Case {
         const char *name, *path;
     } cases[] = {
@@ -32,7 +32,7 @@ TEST(DesktopFiles, AssetNamesResolveAgainstTheDataFolder) {
         EXPECT_EQ(ResolveAssetPath(c.name, "./data/"), c.path) << "name \"" << c.name << "\"";
 }
 
-TEST(DesktopFiles, FramesAreCutInReadingOrder) {
+TEST(FilesAssets, FramesAreCutInReadingOrder) {
     std::vector<FrameRect> frames;
     // 25 wide holds two 10-wide frames per row; the third starts a new row.
     ASSERT_TRUE(CutFrames(25, 30, 10, 10, 5, frames));
@@ -53,7 +53,7 @@ TEST(DesktopFiles, FramesAreCutInReadingOrder) {
             << c.w << "x" << c.h << ", " << c.count << " frames of " << c.fw << "x" << c.fh;
 }
 
-TEST(DesktopFiles, APictureTooSmallForItsFramesFailsWithOneLineNamingIt) {
+TEST(FilesAssets, APictureTooSmallForItsFramesFailsWithOneLineNamingIt) {
     DecodedImage pixels;
     pixels.width = 16;
     pixels.height = 16;
@@ -74,7 +74,7 @@ std::string Slurp(const std::string& path) {
     return ss.str();
 }
 
-TEST(DesktopStateFile, SaveReplacesTheWholeFileAndLeavesNoTemporary) {
+TEST(FilesStateFile, SaveReplacesTheWholeFileAndLeavesNoTemporary) {
     TempDir dir;
     std::string file = dir / ".velkinstate";
     EXPECT_EQ(ReadStateFile(file), "") << "missing file";
@@ -85,7 +85,7 @@ TEST(DesktopStateFile, SaveReplacesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
-TEST(DesktopStateFile, AFailedSaveKeepsTheOldFileAndTheNextSaveWorks) {
+TEST(FilesStateFile, AFailedSaveKeepsTheOldFileAndTheNextSaveWorks) {
     TempDir dir;
     std::string file = dir / ".velkinstate";
     ASSERT_TRUE(WriteStateFileAtomically(file, "old|"));
@@ -111,7 +111,7 @@ TEST(DesktopStateFile, AFailedSaveKeepsTheOldFileAndTheNextSaveWorks) {
     EXPECT_FALSE(WriteStateFileAtomically(dir / "missing/.velkinstate", "x|"));
 }
 
-TEST(DesktopStateFile, AnythingButARegularFileReadsAsNoState) {
+TEST(FilesStateFile, AnythingButARegularFileReadsAsNoState) {
     TempDir dir;
     std::filesystem::create_directory(dir / ".velkinstate");
     EXPECT_EQ(ReadStateFile(dir / ".velkinstate"), "");

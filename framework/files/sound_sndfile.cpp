@@ -1,7 +1,7 @@
 // Sound decoding for the desktop and headless builds: WAV through libsndfile,
 // Ogg Vorbis through stb_vorbis (sound_decoders.h), entirely from memory so
 // that a file that lies about its size cannot make us read past it. The web
-// build decodes in framework/web/sound_web.cpp.
+// build decodes in sound_own.cpp.
 #include <sndfile.h>
 
 #include <algorithm>

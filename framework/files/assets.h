@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "../platform.h"
 
 struct DecodedImage {
     int width = 0, height = 0;

@@ -1,7 +1,7 @@
 // GLFW 3.3's gamepad button numbers, which emscripten's older GLFW header
-// lacks. The web build includes this ahead of desktop_logic.cpp and
-// web_logic.cpp, which read GLFW's header for its numbers only; the numbers
-// are fixed by GLFW and match the desktop's header.
+// lacks. gamepad.cpp includes this after GLFW's header, which it reads for
+// these numbers only; they are fixed by GLFW, so on the desktop the header's
+// own definitions stand and this adds nothing.
 #pragma once
 
 #ifndef GLFW_GAMEPAD_BUTTON_A

@@ -1,5 +1,5 @@
-// OpenAL Soft sound channels for the desktop backend: see al_audio.h.
-#include "al_audio.h"
+// OpenAL Soft sound channels: see channels.h.
+#include "channels.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -13,8 +13,8 @@
 #include <array>
 #include <cstdio>
 
-#include "../assets.h"
-#include "../desktop_logic.h"
+#include "../files/assets.h"
+#include "params.h"
 
 // Sounds may outlive the device (they belong to the game object); once it is
 // closed their buffers went with it.

@@ -1,7 +1,8 @@
-// The sound channels of the desktop backend on OpenAL Soft: one source per
-// channel, mono buffers so that pan works, pitch for rate, gain for volume.
-// Pairs with desktop_platform. No device (or a device that goes away) means
-// silence, never an error: sounds still load so the game behaves the same.
+// The sound channels of both windowed backends on OpenAL (OpenAL Soft on the
+// desktop, emscripten's in the browser): one source per channel, mono
+// buffers so that pan works, pitch for rate, gain for volume. No device (or
+// a device that goes away) means silence, never an error: sounds still load
+// so the game behaves the same.
 // No streaming, no music, no 3D placement beyond left-right pan.
 #pragma once
 

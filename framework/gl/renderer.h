@@ -1,7 +1,7 @@
-// The OpenGL 3.3 core renderer of the desktop backend: one shader pair,
-// everything drawn as textured triangles with a per-vertex colour, batched
-// until the texture changes. Pairs with desktop_platform (which owns the
-// context); needs the context current on this thread. One offscreen picture
+// The renderer of both windowed backends, on OpenGL 3.3 core or WebGL 2: one
+// shader pair, everything drawn as textured triangles with a per-vertex
+// colour, batched until the texture changes. The backend owns the context;
+// the renderer needs it current on this thread. One offscreen picture
 // of its own (for partial redraws), no blend modes other than alpha blending
 // on premultiplied colour.
 #pragma once
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../desktop_logic.h"
+#include "geometry.h"
 #include "../platform.h"
 
 class GlRenderer {

@@ -1,7 +1,7 @@
-// Sound decoding for the web build, where libsndfile is not to be had: our
+// Sound decoding where libsndfile is not to be had (the browser build): our
 // own WAV reader and stb_vorbis (sound_decoders.h), picked by the file kind.
-#include "../assets.h"
-#include "../sound_decoders.h"
+#include "assets.h"
+#include "sound_decoders.h"
 
 bool DecodeSoundMemory(const std::uint8_t* data, std::size_t size, SoundKind kind,
                        DecodedSound& out) {
