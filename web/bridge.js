@@ -13,13 +13,30 @@ mergeInto(LibraryManager.library, {
     return allocateUTF8(text || '');
   },
 
+  velkin_state_save__deps: ['$velkinKeepStorage'],
   velkin_state_save: function (text) {
     try {
       window.localStorage.setItem('velkin.state', UTF8ToString(text));
-      return 1;
     } catch (e) {
       return 0;
     }
+    velkinKeepStorage();
+    return 1;
+  },
+
+  // Browsers may clear a page's storage when the disk runs low, unless the
+  // page asked to keep it. Asked once there is something to keep, and only
+  // while the player is looking: some browsers ask the player.
+  $velkinKeepStorage__postset: 'var velkinStorageAsked = false;',
+  $velkinKeepStorage: function () {
+    var storage = navigator.storage;
+    if (velkinStorageAsked || !storage || !storage.persist || document.visibilityState !== 'visible') {
+      return;
+    }
+    velkinStorageAsked = true;
+    storage.persisted().then(function (kept) {
+      return kept || storage.persist();
+    }).catch(function () {});
   },
 
   // Browsers keep audio suspended until the page has been used. Try again
@@ -57,6 +74,7 @@ mergeInto(LibraryManager.library, {
   velkin_page_ready: function () {
     var line = document.getElementById('status');
     if (line) line.hidden = true;
+    if (Module['onGameReady']) Module['onGameReady']();
   },
 
   velkin_page_error: function (text) {
