@@ -302,16 +302,69 @@ test('on a touch screen a tap acts once, starts the sound, and the page stays pu
   const p = await openPage({ viewport: { width: 360, height: 640 }, hasTouch: true, isMobile: true,
     deviceScaleFactor: 1 });
   await p.addInitScript(() => {
-    window.seen = { mouse: 0, menus: 0, menusLeft: 0 };
+    window.seen = { mouse: 0, menusLeft: 0 };
     for (const name of ['mousedown', 'mouseup', 'click']) {
       window.addEventListener(name, () => { window.seen.mouse += 1; }, true);
     }
     window.addEventListener('contextmenu', (e) => {
-      window.seen.menus += 1;
       if (!e.defaultPrevented) window.seen.menusLeft += 1;
     });
   });
-  await toMenu(p, baseUrl);
+  // Swipes, a pinch, a double tap and a long press, as raw touches (the
+  // browser's own gestures come from these).
+  const cdp = await p.context().newCDPSession(p);
+  const touches = (type, points = []) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const stroke = async (from, to, steps = 10) => {
+    await touches('touchStart', from);
+    for (let i = 1; i <= steps; ++i) {
+      await touches('touchMove', from.map(([x, y], k) => [x + (to[k][0] - x) * i / steps,
+        y + (to[k][1] - y) * i / steps]));
+      await pause(16);
+    }
+    await touches('touchEnd');
+  };
+  const gestures = async (x, y) => {
+    await stroke([[x, y + 100]], [[x - 60, y - 200]]);
+    await stroke([[x, y - 100]], [[x, y + 200]]);
+    await stroke([[x - 10, y - 20], [x + 10, y + 20]], [[x - 100, y - 200], [x + 100, y + 200]]);
+    for (let k = 0; k < 2; ++k) {
+      await touches('touchStart', [[x, y]]);
+      await touches('touchEnd');
+      await pause(60);
+    }
+    await touches('touchStart', [[x, y]]);
+    await pause(1500);
+    await touches('touchEnd');
+    await pause(300);
+    return p.evaluate(() => ({
+      scroll: [window.scrollX, window.scrollY, document.scrollingElement.scrollTop],
+      scale: window.visualViewport.scale,
+      offset: [window.visualViewport.offsetLeft, window.visualViewport.offsetTop],
+      selected: String(window.getSelection()),
+      menusLeft: window.seen.menusLeft,
+    }));
+  };
+  const still = { scroll: [0, 0, 0], scale: 1, offset: [0, 0], selected: '', menusLeft: 0 };
+
+  // The page alone, while the game still loads: its loading line.
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await p.route('**/velkin.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await p.goto(baseUrl);
+  const line = await p.locator('#status').boundingBox();
+  assert.deepEqual(await gestures(line.x + line.width / 2, line.y + line.height / 2), still,
+    'over the loading line');
+  release();
+  await tools.waitFor(p, 'the menu', inMenu);
+  await p.unroute('**/velkin.wasm');
+
+  // The game's taps, from here on.
+  await p.evaluate(() => { window.seen.mouse = 0; });
   let s = await tools.probe(p);
   await tap(p, await tools.easyButton(p, s));
   s = await tools.waitFor(p, 'a game', (t) => t.mode === ModeGame);
@@ -326,23 +379,7 @@ test('on a touch screen a tap acts once, starts the sound, and the page stays pu
   assert.equal((await tools.probe(p)).pickCount, picked + 1, 'one tap picked more than once');
   assert.equal(await p.evaluate(() => window.seen.mouse), 0, 'taps also came as mouse events');
 
-  // Swipes, a pinch, a double tap and a long press over the game.
-  const cdp = await p.context().newCDPSession(p);
-  const touch = { x: 180, y: 320, gestureSourceType: 'touch' };
-  await cdp.send('Input.synthesizeScrollGesture', { ...touch, yDistance: -300, xDistance: -100 });
-  await cdp.send('Input.synthesizeScrollGesture', { ...touch, yDistance: 300 });
-  await cdp.send('Input.synthesizePinchGesture', { ...touch, scaleFactor: 2.5 });
-  await cdp.send('Input.synthesizeTapGesture', { ...touch, tapCount: 2 });
-  await cdp.send('Input.synthesizeTapGesture', { ...touch, duration: 1500 });
-  await tools.settle(p);
-  const view = await p.evaluate(() => ({
-    scroll: [window.scrollX, window.scrollY, document.scrollingElement.scrollTop],
-    scale: window.visualViewport.scale,
-    offset: [window.visualViewport.offsetLeft, window.visualViewport.offsetTop],
-    selected: String(window.getSelection()),
-    menusLeft: window.seen.menusLeft,
-  }));
-  assert.deepEqual(view, { scroll: [0, 0, 0], scale: 1, offset: [0, 0], selected: '', menusLeft: 0 });
+  assert.deepEqual(await gestures(180, 320), still, 'over the game');
 
   // Turning the phone resizes the game as a window resize does.
   await p.setViewportSize({ width: 640, height: 360 });
