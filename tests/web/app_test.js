@@ -1,7 +1,7 @@
 // The browser game as an app, in headless Chromium: its manifest and icons,
 // the service worker that keeps it for offline play, a new build taking over
 // as a whole (and a half-uploaded one not at all), touch, and the fullscreen
-// control. Prints what a first visit downloads and the time to the menu on
+// mark. Prints what a first visit downloads and the time to the menu on
 // a first visit and on a cached visit offline.
 //
 // Usage: node app_test.js SITE_DIR   (the folder tools/build-web.sh made)
@@ -388,7 +388,7 @@ test('on a touch screen a tap acts once, starts the sound, and the page stays pu
   await p.context().close();
 });
 
-test('the fullscreen button is the page\'s, not the game\'s', async () => {
+test('the fullscreen mark is the page\'s, not the game\'s', async () => {
   const p = await openPage();
   await p.addInitScript(() => {
     window.canvasPresses = 0;
@@ -397,20 +397,29 @@ test('the fullscreen button is the page\'s, not the game\'s', async () => {
     });
   });
   await toMenu(p, baseUrl);
-  const button = p.locator('#fullscreen');
-  assert.ok(await button.isVisible());
+  const mark = p.locator('#fullscreen');
+  assert.ok(await mark.isVisible());
+  const box = await mark.boundingBox();
+  const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  // Over the game's picture, but the game gets every press there as before.
+  assert.equal(await p.evaluate(({ x, y }) => document.elementFromPoint(x, y).id, at), 'canvas');
+  // What the menu draws, but the frame-rate counter in the bottom-left corner.
+  const slots = (t) => t.images.filter(([, , x, y]) => x > 60 || y < t.screenH - 30)
+    .map(([slot]) => slot).sort();
   const before = await tools.probe(p);
-  await button.click();
+  await p.mouse.click(at.x, at.y);
   await p.waitForFunction(() => document.fullscreenElement === document.documentElement);
-  assert.equal(await button.isVisible(), false, 'the button stays over the game in full screen');
-  await tools.settle(p);
-  const after = await tools.probe(p);
+  await mark.waitFor({ state: 'hidden', timeout: 5000 });  // not over the game in full screen
+  // Full screen may be a new window size, to which the game reloads.
+  await tools.settle(p, 10);
+  const after = await tools.waitFor(p, 'the menu in full screen', inMenu);
+  assert.equal(await p.evaluate(() => window.canvasPresses), 1);
+  // The corner has nothing of the game's to press: the menu draws what it did.
   assert.equal(after.mode, ModeMenu);
-  assert.deepEqual(after.scores, before.scores);
-  assert.equal(await p.evaluate(() => window.canvasPresses), 0, 'the game saw the press');
+  assert.deepEqual(slots(after), slots(before));
   await p.evaluate(() => document.exitFullscreen());
   await p.waitForFunction(() => !document.fullscreenElement);
-  assert.ok(await button.isVisible());
+  await mark.waitFor({ state: 'visible', timeout: 5000 });
   await p.context().close();
 });
 
