@@ -52,6 +52,8 @@ async function until(p, what, fn, arg, timeout = 60000) {
   }
 }
 
+const cacheNames = (p) => p.evaluate(() => caches.keys());
+
 async function controlled(p) {
   await p.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
 }
@@ -284,8 +286,22 @@ test('a new build replaces the old one as a whole; a half-uploaded one never get
     await toMenu(p);
     assert.deepEqual(await pageHashes(p, names), old.files);
 
+    // With a second page of the game open, which may be loading, the new
+    // build comes in but waits.
+    const other = await p.context().newPage();
+    await toMenu(other, url);
     root = next;
-    await toMenu(p);  // still the old build, from its cache; the new one comes in
+    await toMenu(p);  // still the old build, from its cache
+    assert.equal(await p.locator('meta[name=velkin-build]').count(), 0);
+    await until(p, 'the new build to be ready', async () =>
+      (await navigator.serviceWorker.getRegistration()).waiting !== null);
+    await tools.settle(p, 30);
+    assert.equal((await cacheNames(p)).length, 2, 'the new build took over beside another page');
+    assert.deepEqual(await pageHashes(other, names), old.files);
+
+    // The page left alone takes the new build in for its next start.
+    await other.close();
+    await toMenu(p);
     assert.equal(await p.locator('meta[name=velkin-build]').count(), 0);
     await onlyCache(fresh.build);
     await toMenu(p);
@@ -296,6 +312,16 @@ test('a new build replaces the old one as a whole; a half-uploaded one never get
     own.close();
     fs.rmSync(tmp, { recursive: true, force: true });
   }
+});
+
+test('without a service worker the game is the same, only not offline', async () => {
+  const p = await openPage({ serviceWorkers: 'block' });
+  await toMenu(p, baseUrl);
+  const s = await tools.probe(p);
+  await p.mouse.click(...Object.values(await tools.easyButton(p, s)));
+  await tools.waitFor(p, 'a game', (t) => t.mode === ModeGame);
+  assert.equal(await p.evaluate(() => navigator.serviceWorker.controller), null);
+  await p.context().close();
 });
 
 test('on a touch screen a tap acts once, starts the sound, and the page stays put', async () => {
