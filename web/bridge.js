@@ -1,7 +1,8 @@
 // The page side of the web build, linked in with --js-library: the saved
 // state string in local storage under 'velkin.state' (synchronous, so a save
-// is done when the call returns), audio that starts with the player's first
-// input, and the loading line.
+// is done when the call returns) and the request to keep that storage,
+// audio that starts with the player's first input, the loading line, and the
+// page's own start-up once the game shows (Module.onGameReady in index.html).
 mergeInto(LibraryManager.library, {
   // Storage can be switched off or full: then there is simply no state.
   velkin_state_load: function () {
