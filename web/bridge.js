@@ -1,7 +1,8 @@
 // The page side of the web build, linked in with --js-library: the saved
 // state string in local storage under 'velkin.state' (synchronous, so a save
-// is done when the call returns), audio that starts with the player's first
-// input, and the loading line.
+// is done when the call returns) and the request to keep that storage,
+// audio that starts with the player's first input, the loading line, and the
+// page's own start-up once the game shows (Module.onGameReady in index.html).
 mergeInto(LibraryManager.library, {
   // Storage can be switched off or full: then there is simply no state.
   velkin_state_load: function () {
@@ -13,13 +14,30 @@ mergeInto(LibraryManager.library, {
     return allocateUTF8(text || '');
   },
 
+  velkin_state_save__deps: ['$velkinKeepStorage'],
   velkin_state_save: function (text) {
     try {
       window.localStorage.setItem('velkin.state', UTF8ToString(text));
-      return 1;
     } catch (e) {
       return 0;
     }
+    velkinKeepStorage();
+    return 1;
+  },
+
+  // Browsers may clear a page's storage when the disk runs low, unless the
+  // page asked to keep it. Asked once there is something to keep, and only
+  // while the player is looking: some browsers ask the player.
+  $velkinKeepStorage__postset: 'var velkinStorageAsked = false;',
+  $velkinKeepStorage: function () {
+    var storage = navigator.storage;
+    if (velkinStorageAsked || !storage || !storage.persist || document.visibilityState !== 'visible') {
+      return;
+    }
+    velkinStorageAsked = true;
+    storage.persisted().then(function (kept) {
+      return kept || storage.persist();
+    }).catch(function () {});
   },
 
   // Browsers keep audio suspended until the page has been used. Try again
@@ -57,6 +75,7 @@ mergeInto(LibraryManager.library, {
   velkin_page_ready: function () {
     var line = document.getElementById('status');
     if (line) line.hidden = true;
+    if (Module['onGameReady']) Module['onGameReady']();
   },
 
   velkin_page_error: function (text) {

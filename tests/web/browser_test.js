@@ -12,88 +12,21 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
+const tools = require('./page_tools');
+const { ModeMenu, ModeGame, PhasePick, ImgButtons, Plane, kFaceDown, inMenu, cellCentre, cells, resting,
+  readyToPick, screenshot, pictureStats } = tools;
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
-const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
-const shotsDir = process.env.VELKIN_WEB_SHOTS;
-
-// Game constants the tests steer by.
-const ModeMenu = 1;
-const ModeGame = 10;
-const PhasePick = 2;
-const ImgButtons = 95;      // the three difficulty buttons are its frames 0 to 2
-const kFaceDown = -20;
-const Plane = { value: 0, flip: 250, flipStep: 500, offsetY: 750, offsetX: 1000 };
-const kGrid = 15, kCellW = 50, kCellH = 66;
-
-const mimeTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript',
-  '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
-};
 
 let server, baseUrl, browser, page;
 const problems = [];  // console errors, page errors and failed requests
 
-function serve(root) {
-  return http.createServer((req, res) => {
-    let name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    if (name === '/') name = '/index.html';
-    const file = path.join(root, path.normalize(name));
-    if (!file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': mimeTypes[path.extname(file)] || 'application/octet-stream' });
-      res.end(data);
-    });
-  });
-}
-
-function watch(p) {
-  p.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-  p.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  p.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-}
-
-async function probe(p = page) {
-  return JSON.parse(await p.evaluate(() => Module.ccall('velkin_probe', 'string')));
-}
-
-// Polls the game until `done(state)` holds; fails with the last state.
-async function waitFor(what, done, { p = page, timeout = 60000 } = {}) {
-  const end = Date.now() + timeout;
-  let state;
-  for (;;) {
-    try {
-      state = await probe(p);
-      if (done(state)) return state;
-    } catch (e) {
-      state = e.message;  // the script is not there yet
-    }
-    if (Date.now() > end) {
-      if (state && state.board) delete state.board;
-      assert.fail(`timed out waiting for ${what}; last state: ${JSON.stringify(state).slice(0, 600)}`);
-    }
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
-
-// The game reads input once per update, and takes one action per press only
-// once an update has seen every key up: give it a few updates after each.
-async function settle(n = 3) {
-  const from = (await probe()).updates;
-  await waitFor(`${n} updates`, (t) => t.updates >= from + n);
-}
+const watch = (p) => tools.watch(p, problems);
+const probe = (p = page) => tools.probe(p);
+const waitFor = (what, done, { p = page, timeout } = {}) => tools.waitFor(p, what, done, { timeout });
+const settle = (n) => tools.settle(page, n);
+const cssPoint = (s, x, y, p = page) => tools.cssPoint(p, s, x, y);
 
 async function press(key) {
   await page.keyboard.press(key);
@@ -105,88 +38,17 @@ async function click(at) {
   await settle();
 }
 
-// The menu, loaded and slid into place.
-const inMenu = (s) => s.mode === ModeMenu && s.loading === 0 && s.menuSlide === 0;
-
-// A point of the virtual screen in CSS pixels of the page.
-async function cssPoint(s, x, y, p = page) {
-  const ratio = await p.evaluate(() => window.devicePixelRatio);
-  return { x: (x * s.scale) / ratio, y: (y * s.scale) / ratio };
-}
-
-function cellCentre(s, c) {
-  const x0 = Math.trunc(s.screenW * 0.5 - (kCellW / 2) * (s.boardW - 1));
-  const y0 = Math.trunc(s.screenH * 0.5 - (kCellH / 2) * (s.boardH - 1));
-  return { x: x0 + kCellW * (c % kGrid), y: y0 + kCellH * Math.floor(c / kGrid) };
-}
-
-const cells = (s) => [...Array(kGrid * kGrid).keys()].filter((c) => s.board[Plane.value + c] !== 0);
-const resting = (s, c) => s.board[Plane.flipStep + c] === 0 && s.board[Plane.offsetX + c] === 0 &&
-  s.board[Plane.offsetY + c] === 0;
-const readyToPick = (s) => s.phase === PhasePick && !s.paused && cells(s).every((c) => resting(s, c));
-
-async function screenshot(p, name) {
-  const shot = await p.screenshot();
-  if (shotsDir) {
-    fs.mkdirSync(shotsDir, { recursive: true });
-    fs.writeFileSync(path.join(shotsDir, `${name}.png`), shot);
-  }
-  return shot;
-}
-
-// What the page shows, measured in the page itself from a screenshot.
-async function pictureStats(p, shot) {
-  return p.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${b64}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const colours = new Set();
-    let dark = 0;
-    for (let i = 0; i < d.length; i += 4) {
-      colours.add((d[i] >> 3) << 10 | (d[i + 1] >> 3) << 5 | (d[i + 2] >> 3));
-      if (d[i] + d[i + 1] + d[i + 2] < 30) ++dark;
-    }
-    return { width: c.width, height: c.height, colours: colours.size, darkShare: dark / (d.length / 4) };
-  }, shot.toString('base64'));
-}
-
 before(async () => {
   assert.ok(fs.existsSync(path.join(site, 'velkin.wasm')), `no web build in ${site}`);
-  server = serve(site);
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  baseUrl = `http://127.0.0.1:${server.address().port}/`;
-  // Playwright starts the browser on a fresh profile of its own, removed
-  // when it closes.
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  server = tools.serve(site);
+  baseUrl = await tools.listen(server);
+  browser = await tools.launch();
   // 640 by 480: the smallest picture files, the cheapest frames for a
   // software renderer.
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   page = await context.newPage();
   watch(page);
-  // Whether a browser lets a page start sound before any input varies (and
-  // does under automation): hold every audio context suspended at first,
-  // as a browser that waits for the player does.
-  await page.addInitScript(() => {
-    const Real = window.AudioContext;
-    window.AudioContext = class extends Real {
-      constructor(...args) {
-        super(...args);
-        this.suspend();
-      }
-    };
-    window.webkitAudioContext = window.AudioContext;
-  });
+  await tools.holdAudio(page);
 });
 
 after(async () => {

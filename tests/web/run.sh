@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the web build in headless Chromium: installs playwright-core (pinned
-# by package-lock.json) into a folder of its own, then runs browser_test.js.
+# by package-lock.json) into a folder of its own, then runs browser_test.js
+# (the game in a page) and app_test.js (the page as an app).
 # Exits 77, which CTest counts as skipped, when the tools cannot be had.
 # Usage: run.sh SITE_DIR DEPS_DIR
 set -euo pipefail
@@ -21,4 +22,8 @@ if [ ! -d "$deps/node_modules/playwright-core" ] || ! cmp -s "$here/package-lock
     exit 77
   fi
 fi
-NODE_PATH="$deps/node_modules" exec node "$here/browser_test.js" "$site"
+export NODE_PATH="$deps/node_modules"
+status=0
+node "$here/browser_test.js" "$site" || status=1
+node "$here/app_test.js" "$site" || status=1
+exit $status

@@ -5,6 +5,7 @@
 #include "fonts.hpp"
 #include "paint.hpp"
 #include "sheet.hpp"
+#include "webicons.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -642,21 +643,15 @@ void drawBackground(cairo_t* c) {
     cairo_pattern_destroy(v);
 }
 
+}  // namespace
+
 // ---- the window's icon ----
+// Also drawn for the browser page's app icons (webicons.cpp).
 
-// Two cards on a night-sky tile: one face down, one turned up on a star.
-// Bold shapes with few details, so it still reads at 32 pixels.
-void drawAppIcon(cairo_t* c) {
+// Two cards, one face down, one turned up on a star, and a small star above:
+// everything of the icon but its tile.
+void drawAppIconCards(cairo_t* c) {
     gLine = 1.1;
-    rr(c, 1, 1, 30, 30, 7);
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 1, 0, 31);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.20, 0.14, 0.42);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.62, 0.30, 0.58);
-    cairo_set_source(c, sky);
-    cairo_fill_preserve(c);
-    cairo_pattern_destroy(sky);
-    st(c, ink, 1.2);
-
     // The face-down card, leaning left.
     cairo_save(c);
     cairo_translate(c, 11.5, 17);
@@ -683,7 +678,26 @@ void drawAppIcon(cairo_t* c) {
     fl(c, white);
 }
 
-}  // namespace
+// The night-sky gradient of the icon's tile, from y0 down to y1.
+cairo_pattern_t* appIconSky(double y0, double y1) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.20, 0.14, 0.42);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.62, 0.30, 0.58);
+    return sky;
+}
+
+// Two cards on a night-sky tile: one face down, one turned up on a star.
+// Bold shapes with few details, so it still reads at 32 pixels.
+void drawAppIcon(cairo_t* c) {
+    gLine = 1.1;
+    rr(c, 1, 1, 30, 30, 7);
+    cairo_pattern_t* sky = appIconSky(1, 31);
+    cairo_set_source(c, sky);
+    cairo_fill_preserve(c);
+    cairo_pattern_destroy(sky);
+    st(c, ink, 1.2);
+    drawAppIconCards(c);
+}
 
 std::vector<Sheet> allSheets() {
     std::vector<Sheet> s;
