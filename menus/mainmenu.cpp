@@ -260,6 +260,9 @@ int MyApp::PressFocused() {
 
 int MyApp::DrawMenuFocus() {
     if (KeyPlay == 0 || MenuFocus == FocusOff) return 0;
+    // An open deck box hides its button; a box opened by keys shows its own
+    // selection instead.
+    if (DeckOpen == 1 && (DeckSel >= 0 || MenuFocus == FocusDeck)) return 0;
     const Stop stop = StopOf(*this, MenuFocus);
     ResetDraw();
     SetSize(stop.size);
