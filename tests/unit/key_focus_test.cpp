@@ -241,6 +241,75 @@ TEST(CardCursor, AKeyPickTakesThePointersPath) {
     }
 }
 
+// Every card of the board is reached from the cursor's card by the arrows.
+bool AllCardsReachable(MyApp& app) {
+    const int startX = app.CursorX, startY = app.CursorY;
+    std::vector<int> seen = {Cell(startX, startY)}, todo = seen;
+    while (!todo.empty()) {
+        const int c = todo.back();
+        todo.pop_back();
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            app.CursorX = c % 15;
+            app.CursorY = c / 15;
+            app.MoveCursor(dx, dy);
+            const int to = Cell(app.CursorX, app.CursorY);
+            if (app.Board[PlaneValue + to] == 0) return false;  // never onto a hole
+            if (std::find(seen.begin(), seen.end(), to) == seen.end()) {
+                seen.push_back(to);
+                todo.push_back(to);
+            }
+        }
+    }
+    app.CursorX = startX;
+    app.CursorY = startY;
+    int cards = 0;
+    for (int c = 0; c < 225; ++c) cards += app.Board[PlaneValue + c] != 0 ? 1 : 0;
+    return static_cast<int>(seen.size()) == cards;
+}
+
+TEST(CardCursor, KeepsItsCellThroughShufflesAndNewPairs) {
+    // Hard: a shuffle after every odd win, a new pair after every even one.
+    Player p(3);
+    ASSERT_TRUE(p.StepUntil([&] { return p.ReadyToPick(); }));
+    Tap(p, KeyArrowDown);  // shown on (5, 2)
+    const int home = Cell(6, 3);
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ASSERT_TRUE(p.StepUntil([&] { return p.ReadyToPick(); }));
+        if (round > 1) {
+            // Still on its cell, shown without a new key.
+            EXPECT_EQ(Cell(p.app.CursorX, p.app.CursorY), home);
+            ASSERT_EQ(Frames(p.h).size(), 1u);
+            EXPECT_EQ(Frames(p.h)[0].x, p.ScreenX(home));
+            EXPECT_EQ(Frames(p.h)[0].y, p.ScreenY(home));
+            EXPECT_TRUE(AllCardsReachable(p.app));
+        }
+        std::vector<int> seen;
+        for (int c : p.shown) seen.push_back(p.Value(c));
+        p.shown.clear();
+        for (int v : seen) {
+            const int c = p.FaceDown(v);
+            p.app.CursorX = c % 15;
+            p.app.CursorY = c / 15;
+            Tap(p, KeySpace);
+        }
+        p.app.CursorX = home % 15;
+        p.app.CursorY = home / 15;
+        ASSERT_TRUE(p.AwaitJudging());
+        EXPECT_EQ(p.app.Lives, 3);
+    }
+    EXPECT_EQ(p.app.PairCount, 4);
+
+    // A new game leaves its cell empty: the first press finds the nearest card.
+    p.app.CursorX = 0;
+    p.app.CursorY = 0;
+    p.app.CursorOn = 0;
+    p.app.Mode = ModeLoadGame;
+    ASSERT_TRUE(p.StepUntil([&] { return p.app.Mode == ModeGame && p.ReadyToPick(); }));
+    Tap(p, KeyArrowUp);
+    EXPECT_EQ(Cell(p.app.CursorX, p.app.CursorY), Cell(5, 2));
+}
+
 TEST(CardCursor, OnePickPerPressAndNoneOnACardAlreadyUp) {
     Picking p;
     const int first = p.FaceDown(p.Value(p.shown[0]));
