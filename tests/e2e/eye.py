@@ -983,7 +983,7 @@ def cmd_shot(a):
 
 def cmd_look(a):
     """Prints facts about the picture now: the screen, the pause panel's
-    centre, the hearts, the size."""
+    centre, the hearts, the size, the card cursor's cell."""
     s = grab(a.win)
     if s is None:
         log("no picture of the window")
