@@ -43,8 +43,9 @@ void AppendInts(std::string& out, const char* name, const int* values, int count
 }  // namespace
 
 // The game as the tests need to see it, as JSON: mode and round state, the
-// virtual screen and its scale, the board, the buttons drawn last tick, the
-// score tables and the state of the audio.
+// virtual screen and its scale, the board, the keys' focus (card cursor,
+// menu ring, deck selection), the buttons drawn last tick, the score tables
+// and the state of the audio.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     static std::string out;
     if (!g_app || !g_loop) return "{}";  // not started (or no WebGL 2)
@@ -63,6 +64,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     out += num("updates", static_cast<double>(g_loop->Updates()));
     out += num("renders", static_cast<double>(g_loop->Renders()));
     out += num("hdLevel", a.HDLevel) + num("boardW", a.BoardW) + num("boardH", a.BoardH);
+    out += num("cursorOn", a.CursorOn) + num("cursorX", a.CursorX) + num("cursorY", a.CursorY);
+    out += num("menuFocus", a.MenuFocus) + num("deckOpen", a.DeckOpen) + num("deckSel", a.DeckSel);
+    out += num("deck", a.Deck);
     AppendInts(out, "sequence", a.Sequence.data(),
                std::clamp(1 + a.ShownCount, 0, static_cast<int>(a.Sequence.size())));
     AppendInts(out, "board", a.Board.data(), static_cast<int>(a.Board.size()));

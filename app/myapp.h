@@ -47,6 +47,7 @@ constexpr int ImgDeck = 1;
 constexpr int ImgHeart = 2;
 constexpr int ImgPick = 5;
 constexpr int ImgBackground = 6;
+constexpr int ImgCursor = 7;  // loaded when first shown, not by the loader
 constexpr int ImgBadges = 80;
 constexpr int ImgFont = 90;
 constexpr int ImgIcade = 92;
@@ -155,8 +156,19 @@ public:
     int AddPair();
     int Burst(int burst, float x, float y);
     int StepParticles();
+    int CursorKeys();                        // the cell an action key picks, or -1
+    int DrawCursor(int x0, int y0);
+    int PlaceCursor(float x, float y);       // on the card nearest to a point, in cells
+    int MoveCursor(int dx, int dy);          // 1 when it moved
+    int CursorArt();                         // loads the frame at this level
 
     // ---- helpers of menus/ and persist/ ----
+    int SampleFocus();                       // pointer use, Tab, window focus
+    int MenuFocusKeys();                     // the menu's keys while the ring is on
+    int PressFocused();
+    int DrawMenuFocus();
+    int DeckBoxKeys();
+    int OpenDeckBox(int byKey);
 
     // Fields, in the order of the state record.
     int Mode = 0;
@@ -237,4 +249,27 @@ public:
     int ShownScore = 0;
     int PauseSel = 0;
     int OverTimer = 0;
+
+    // Keyboard and gamepad focus. None of it acts before a key the game did
+    // not answer before (Tab, a shoulder button, a direction while picking)
+    // or a loss of window focus.
+    int KeyPlay = 1;                 // 0 switches all of it off (tests compare)
+    int CursorOn = 0;                // the card cursor shows while picking
+    int CursorX = -1, CursorY = -1;  // its cell; -1 until first placed
+    std::array<int, 4> DirHeld{};    // ticks each direction has been held
+    int MenuFocus = 0;               // 0 off, else a FocusStop
+    int TabStep = 0;                 // this tick: +1 Tab or right shoulder, -1 left
+    int TabHeld = 0;                 // Tab or a shoulder held last tick
+    int DeckSel = -1;                // deck box selection by keys; -1 for the pointer
+    int CursorLevel = 0;             // HDLevel of the loaded cursor frame
+    int FocusLossesSeen = 0;         // the platform's count, last tick
 };
+
+// Stops of the menu's focus ring, in Tab order.
+constexpr int FocusOff = 0;
+constexpr int FocusSound = 1;
+constexpr int FocusBadges = 2;
+constexpr int FocusDeck = 3;
+constexpr int FocusCredits = 4;
+// The pause panel's deck button, which Tab reaches after the sound entry.
+constexpr int PauseSelDeck = 2;

@@ -64,6 +64,9 @@ int MyApp::OnUpdate() {
         ClickLatch = 1;
     }
 
+    // Keyboard focus: pointer use, Tab, and the window's own focus.
+    SampleFocus();
+
     // 8. Mode dispatch; the loader replaces it entirely.
     if (Loading == 0) {
         switch (Mode) {
@@ -90,6 +93,8 @@ int MyApp::OnUpdate() {
         if (Mode == ModeMenu && CreditsOpen == 1) CreditBox();
         if (Mode == ModeMenu && BadgesOpen == 1) BadgesBox();
         if (DeckOpen == 1) DeckBox();
+        // Over the boxes too, so it shows on a button a box half covers.
+        if (Mode == ModeMenu) DrawMenuFocus();
     }
 
     // 9. Asset loading. A game running when it starts is abandoned unscored.

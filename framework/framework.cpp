@@ -30,6 +30,7 @@ int UpdateRate() { return g_updateRate; }
 
 int DeviceWidth() { return g_platform ? g_platform->DeviceWidth() : 0; }
 int DeviceHeight() { return g_platform ? g_platform->DeviceHeight() : 0; }
+int WindowFocusLosses() { return g_platform ? g_platform->FocusLosses() : 0; }
 
 int Millisecs() {
     if (!g_platform) return 0;

@@ -39,6 +39,9 @@ int UpdateRate();
 int DeviceWidth();
 int DeviceHeight();
 int Millisecs();
+// How often the window has lost the input focus (to another window, or the
+// page to another tab or frame); a game compares it with the last count.
+int WindowFocusLosses();
 
 // Whole state of the random generator; 1234 at start.
 extern int Seed;
@@ -84,6 +87,7 @@ std::string LoadState();
 enum KeyCode : int {
     KeyMouseLeft = 1,
     KeyBackspace = 8,
+    KeyTab = 9,
     KeyEnter = 13,
     KeyShift = 16,
     KeyControl = 17,

@@ -50,6 +50,8 @@ public:
     virtual void WaitEvents() {}          // block until an event arrives
     virtual bool CloseRequested() = 0;
     virtual bool Minimized() = 0;
+    // How often the window has lost the input focus since it opened.
+    virtual int FocusLosses() { return 0; }
     virtual int DeviceWidth() = 0;
     virtual int DeviceHeight() = 0;
 

@@ -79,6 +79,9 @@ int MyApp::Game() {
     const int x0 = static_cast<int>(jscrw * 0.5f - 25.0f * static_cast<float>(BoardW - 1));
     const int y0 = static_cast<int>(jscrh * 0.5f - 33.0f * static_cast<float>(BoardH - 1));
 
+    // A card the action key picks goes through the pointer's rule below.
+    const int keyPick = CursorKeys();
+
     // Within a column lower cards are drawn first, so higher ones overlap them.
     int settled = Paused == 0 ? 1 : 0;
     for (int x = 0; x < BoardW; ++x) {
@@ -102,7 +105,8 @@ int MyApp::Game() {
             // A pick does not use up the press: a held pointer dragged across
             // the board picks every face-down card it crosses.
             if (Paused == 0 && GameEnded == 0 && Phase == PhasePick &&
-                MouseIn_Centered(cx, cy, kPickBoxW, kPickBoxH) && ClickLatch == 0 && MDown > 0 &&
+                (c == keyPick ||
+                 (MouseIn_Centered(cx, cy, kPickBoxW, kPickBoxH) && ClickLatch == 0 && MDown > 0)) &&
                 Board[PlaneFlip + c] == kFaceDown) {
                 PickCard(c, dx, dy);
                 settled = 0;
@@ -120,6 +124,7 @@ int MyApp::Game() {
         }
     }
 
+    DrawCursor(x0, y0);
     RunPhase(settled);
     StepParticles();
 

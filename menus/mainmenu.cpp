@@ -1,6 +1,7 @@
 // The main menu: background and logo sliding in, the sound switch, the badge
 // list, deck and credits buttons, the three difficulty buttons that start a
-// game, and the best and latest scores of the selected difficulty. Also
+// game, and the best and latest scores of the selected difficulty. Also the
+// focus ring that Tab moves over the four small buttons for the keys, and
 // LoadMenu, which enters a finished game's score in the tables and saves.
 #include "../app/myapp.h"
 
@@ -16,12 +17,48 @@ constexpr int kBadgeListFrame = 14; // buttons
 constexpr int kSelectedFrame = 15;
 constexpr int kLastTen = 30;        // the last-ten lists follow the top-ten lists
 constexpr int kLastActionKey = 17;  // the action keys asked for are 10 to 17
+constexpr int kRingFrame = 6;       // icons: the selection ring
+constexpr int kFocusStops = 5;      // off, then the four buttons in Tab order
 
 // "Top 10" and its scores, one per line, right-aligned in eight characters.
 std::string ScoreList(MyApp& app, const char* header, const char* single, int first, int rows) {
     std::string text = rows == 1 ? single : std::string(header) + std::to_string(rows);
     for (int k = 0; k < rows; ++k) text += "\\n" + app.rstr(app.Scores[first + k], 8, " ");
     return text;
+}
+
+// The buttons' actions, shared by the pointer and the focus ring. The switch
+// flips before the click plays: switching off is silent.
+void ToggleSound(MyApp& app) {
+    app.Settings[5] = app.Settings[5] == 0 ? 1 : 0;
+    app.PlaySFX(SfxClick, 1, 0.5f, 0);
+}
+
+// The same button opens and closes the badge list.
+void ToggleBadgeList(MyApp& app) {
+    app.PlaySFX(SfxDialog, 1, 1, 0);
+    app.BadgesOpen = 1 - app.BadgesOpen;
+    if (app.BadgesOpen == 1) app.BadgeScroll = app.BadgeScrollTo = 0;
+}
+
+void OpenCredits(MyApp& app) {
+    app.PlaySFX(SfxDialog, 1, 1, 0);
+    app.CreditsOpen = 1;
+}
+
+// Where a focus stop's button is this tick and how large a ring fits it.
+struct Stop {
+    float x, y, size;
+};
+Stop StopOf(const MyApp& app, int focus) {
+    const double m = app.MenuSlide, w = jscrw, h = jscrh;
+    auto f = [](double v) { return static_cast<float>(v); };
+    switch (focus) {
+    case FocusSound: return {f(static_cast<int>(w / 2)), f(32 + 4 * m), 2.5f};
+    case FocusBadges: return {32, f(32 + 4 * m), 2.5f};
+    case FocusDeck: return {f(w - 38), f(38 + 4 * m), 2.5f};
+    default: return {f(w - 70), f(h - 40 - 4 * m), 5.0f};
+    }
 }
 
 }  // namespace
@@ -54,26 +91,21 @@ int MyApp::Menu() {
     Rect(f(w - PanelW - 4 * m), 0, PanelW, f(h));
     ResetDraw();
 
-    // The switch flips before the click plays: switching off is silent.
     SetSize(2);
     SetCol(50, 250, 50, 1);
     if (Button(ImgIcons, f(static_cast<int>(w / 2)), f(32 + 4 * m),
                Settings[5] != 0 ? kSoundOnFrame : kSoundOffFrame) &&
         ClickLatch == 0) {
-        Settings[5] = Settings[5] == 0 ? 1 : 0;
         ClickLatch = 1;
-        PlaySFX(SfxClick, 1, 0.5f, 0);
+        ToggleSound(*this);
     }
 
-    // The same button opens and closes the badge list.
     SetCol(255, 255, 255, 0.75f);
     SetSize(1);
     if (Button(ImgButtons, 32, f(32 + 4 * m), kBadgeListFrame) && ClickLatch == 0 &&
         DeckOpen == 0) {
         ClickLatch = 1;
-        PlaySFX(SfxDialog, 1, 1, 0);
-        BadgesOpen = 1 - BadgesOpen;
-        if (BadgesOpen == 1) BadgeScroll = BadgeScrollTo = 0;
+        ToggleBadgeList(*this);
     }
 
     // As many score rows as fit in half the screen below the top bar.
@@ -123,20 +155,21 @@ int MyApp::Menu() {
     ResetDraw();
 
     // Arrows choose the difficulty, any action key starts it; one action
-    // per press, tested in this order.
-    if (KeyLatch == 0 && !dialogOpen && (PlayKey(PlayUp) || PlayKey(PlayLeft)) &&
+    // per press, tested in this order. The focus ring, while on, has them.
+    const bool ringKeys = MenuFocusKeys() != 0;
+    if (!ringKeys && KeyLatch == 0 && !dialogOpen && (PlayKey(PlayUp) || PlayKey(PlayLeft)) &&
         Difficulty > 1) {
         KeyLatch = 1;
         --Difficulty;
         PlaySFX(SfxClick, 0.8f, 0.5f, 0);
     }
-    if (KeyLatch == 0 && !dialogOpen && (PlayKey(PlayDown) || PlayKey(PlayRight)) &&
+    if (!ringKeys && KeyLatch == 0 && !dialogOpen && (PlayKey(PlayDown) || PlayKey(PlayRight)) &&
         Difficulty < 3) {
         KeyLatch = 1;
         ++Difficulty;
         PlaySFX(SfxClick, 1.2f, 0.5f, 0);
     }
-    if (KeyLatch == 0 && !dialogOpen) {
+    if (!ringKeys && KeyLatch == 0 && !dialogOpen) {
         bool action = false;
         for (int key = PlayAction; key <= kLastActionKey; ++key) action = action || PlayKey(key);
         if (action) {
@@ -159,9 +192,83 @@ int MyApp::Menu() {
     if (Button(ImgStudioLogo, f(w - 70), f(h - 40 - 4 * m), 0) && ClickLatch == 0 &&
         CreditsOpen == 0 && BadgesOpen == 0) {
         ClickLatch = 1;
-        PlaySFX(SfxDialog, 1, 1, 0);
-        CreditsOpen = 1;
+        OpenCredits(*this);
     }
+    return 0;
+}
+
+// Tab (or a shoulder button) steps the ring over the sound switch, badge
+// list, deck and credits buttons and back to off. While it is on, the arrows
+// move it (but scroll an open badge list, as always), the first action key
+// presses its button and back turns it off once no box is left to close.
+// 1 while the ring (or a deck box opened by keys) has the keys.
+int MyApp::MenuFocusKeys() {
+    if (KeyPlay == 0) return 0;
+    if (DeckOpen == 1 && DeckSel >= 0) return 1;  // DeckBox reads them
+    if (TabStep != 0) {
+        MenuFocus = (MenuFocus + TabStep + kFocusStops) % kFocusStops;
+        PlaySFX(SfxClick, TabStep > 0 ? 1.2f : 0.8f, 0.5f, 0);
+    }
+    if (MenuFocus == FocusOff) return 0;
+
+    auto key = [this](int code) {
+        if (KeyLatch != 0 || !PlayKey(code)) return false;
+        KeyLatch = 1;
+        return true;
+    };
+    if (key(PlayBack)) {
+        MenuFocus = FocusOff;
+        PlaySFX(SfxClick, 0.8f, 0.5f, 0);
+    } else if (key(PlayAction)) {
+        PressFocused();
+    } else if (BadgesOpen == 0) {
+        if (key(PlayUp) || key(PlayLeft)) {
+            if (MenuFocus > FocusSound) {
+                --MenuFocus;
+                PlaySFX(SfxClick, 0.8f, 0.5f, 0);
+            }
+        } else if (key(PlayDown) || key(PlayRight)) {
+            if (MenuFocus < FocusCredits) {
+                ++MenuFocus;
+                PlaySFX(SfxClick, 1.2f, 0.5f, 0);
+            }
+        }
+    }
+    return 1;
+}
+
+// The focused button, pressed with its pointer guards, sound and action.
+int MyApp::PressFocused() {
+    switch (MenuFocus) {
+    case FocusSound:
+        ToggleSound(*this);
+        break;
+    case FocusBadges:
+        if (DeckOpen == 0) ToggleBadgeList(*this);
+        break;
+    case FocusDeck:
+        if (DeckOpen == 0 && BadgesOpen == 0) OpenDeckBox(1);
+        break;
+    case FocusCredits:
+        if (CreditsOpen == 0 && BadgesOpen == 0) OpenCredits(*this);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int MyApp::DrawMenuFocus() {
+    if (KeyPlay == 0 || MenuFocus == FocusOff) return 0;
+    // An open deck box hides its button; a box opened by keys shows its own
+    // selection instead.
+    if (DeckOpen == 1 && (DeckSel >= 0 || MenuFocus == FocusDeck)) return 0;
+    const Stop stop = StopOf(*this, MenuFocus);
+    ResetDraw();
+    SetSize(stop.size);
+    SetCol(255, 255, 100, 1);
+    DrawImg(ImgIcons, stop.x, stop.y, kRingFrame);
+    ResetDraw();
     return 0;
 }
 

@@ -1,7 +1,8 @@
 // The pause panel of a running game: a veil, a panel that slides down from
 // the top with quit, resume and sound entries, and the deck button. Opened by
 // InGame (pause icon, back key) or by suspending; runs once per paused tick.
-// Keys move a selection ring between the entries; the pointer works on all.
+// Keys move a selection ring between the entries, Tab (or a shoulder button)
+// also onto the deck button; the pointer works on all.
 #include "../app/myapp.h"
 
 namespace {
@@ -56,9 +57,9 @@ void Ring(MyApp& app, float x, float y) {
 int MyApp::PauseMenu() {
     const float W = jscrw;
     const float H = jscrh;
-    // One key action per press.
+    // One key action per press. A deck box opened by keys has them.
     auto key = [this](int code) {
-        if (KeyLatch != 0 || !PlayKey(code)) return false;
+        if (KeyLatch != 0 || (DeckOpen == 1 && DeckSel >= 0) || !PlayKey(code)) return false;
         KeyLatch = 1;
         return true;
     };
@@ -77,6 +78,13 @@ int MyApp::PauseMenu() {
         }
     }
     const float P = static_cast<float>(PauseY);
+
+    // Tab steps through every entry in reading order, the deck button last:
+    // the arrows alone never reach it.
+    if (KeyPlay != 0 && TabStep != 0 && !(DeckOpen == 1 && DeckSel >= 0)) {
+        const int order = (PauseSel - kSelQuit + TabStep + 4) % 4;
+        Select(*this, order + kSelQuit, TabStep > 0 ? 1.2f : 0.8f);
+    }
 
     ResetDraw();
     if (Landscape == 1) {
@@ -150,6 +158,15 @@ int MyApp::PauseMenu() {
         ClickLatch = 1;
         PlaySFX(SfxDialog, 1, 1, 0);
         DeckOpen = 1;
+    }
+    if (PauseSel == PauseSelDeck) {
+        Ring(*this, W - 38, 38);
+        if (DeckOpen == 0 && key(PlayAction)) {
+            OpenDeckBox(1);
+        } else if (key(PlayDown) || key(PlayLeft)) {
+            Select(*this, kSelSound, 0.8f);
+        }
+        ResetDraw();
     }
 
     if (key(PlayBack)) Resume(*this);

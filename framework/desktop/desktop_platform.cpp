@@ -135,6 +135,7 @@ bool DesktopPlatform::Open(const char* title, int width, int height) {
     glfwSetMouseButtonCallback(window_, OnMouseButton);
     glfwSetCursorPosCallback(window_, OnCursor);
     glfwSetWindowIconifyCallback(window_, OnIconify);
+    glfwSetWindowFocusCallback(window_, OnFocus);
     glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
     glfwSetWindowSizeCallback(window_, OnWindowSize);
     glfwSetWindowRefreshCallback(window_, OnRefresh);
@@ -272,6 +273,11 @@ void DesktopPlatform::OnIconify(GLFWwindow* window, int iconified) {
         p->minimized_ = iconified == GLFW_TRUE;
         p->renderer_.Invalidate();
     }
+}
+
+void DesktopPlatform::OnFocus(GLFWwindow* window, int focused) {
+    // GLFW lets go of every held key itself when the focus goes.
+    if (DesktopPlatform* p = From(window); p && focused == GLFW_FALSE) ++p->focusLosses_;
 }
 
 void DesktopPlatform::OnRefresh(GLFWwindow* window) {

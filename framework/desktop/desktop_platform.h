@@ -41,6 +41,7 @@ public:
     void WaitEvents() override;
     bool CloseRequested() override;
     bool Minimized() override { return minimized_; }
+    int FocusLosses() override { return focusLosses_; }
     int DeviceWidth() override { return fbWidth_; }
     int DeviceHeight() override { return fbHeight_; }
 
@@ -93,6 +94,7 @@ private:
     static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
     static void OnCursor(GLFWwindow* window, double x, double y);
     static void OnIconify(GLFWwindow* window, int iconified);
+    static void OnFocus(GLFWwindow* window, int focused);
     static void OnRefresh(GLFWwindow* window);
     static void OnFramebufferSize(GLFWwindow* window, int width, int height);
     static void OnWindowSize(GLFWwindow* window, int width, int height);
@@ -106,6 +108,7 @@ private:
     AlAudio audio_;
     InputState input_;
     bool minimized_ = false;
+    int focusLosses_ = 0;
     int fbWidth_ = 0, fbHeight_ = 0;  // pixels
     int winWidth_ = 0, winHeight_ = 0;  // window units, what the cursor is in
     double cursorX_ = 0, cursorY_ = 0;  // window units

@@ -51,6 +51,14 @@ public:
     int width = 640, height = 480;
     bool minimized = false;
     bool closeRequested = false;
+    // Focus: taking it away counts one loss, as a window manager would.
+    int FocusLosses() override { return focusLosses; }
+    void SetFocused(bool on) {
+        if (focused && !on) ++focusLosses;
+        focused = on;
+    }
+    bool focused = true;
+    int focusLosses = 0;
 
     // Scripted input.
     float MouseX() override { return mouseX; }

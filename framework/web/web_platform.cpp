@@ -67,9 +67,8 @@ EM_BOOL OnVisibilityEvent(int, const EmscriptenVisibilityChangeEvent* e, void* u
     return EM_FALSE;
 }
 
-// Keys held while the page loses focus never see their release.
-EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
-    From(user)->ReleaseAll();
+EM_BOOL OnBlurEvent(int, const EmscriptenFocusEvent*, void* user) {
+    From(user)->OnBlur();
     return EM_FALSE;
 }
 
@@ -113,7 +112,7 @@ bool WebPlatform::Open(const char* canvas) {
     emscripten_set_touchend_callback(canvas, this, EM_TRUE, OnTouchEvent);
     emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, OnTouchEvent);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibilityEvent);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlurEvent);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
         hidden_ = visibility.hidden;
@@ -250,6 +249,12 @@ void WebPlatform::OnVisibility(bool hidden) {
     hidden_ = hidden;
     if (hidden) ReleaseAll();
     if (onVisibilityChange) onVisibilityChange();
+}
+
+void WebPlatform::OnBlur() {
+    // Keys held while the page loses focus never see their release.
+    ReleaseAll();
+    ++focusLosses_;
 }
 
 void WebPlatform::ReleaseAll() {

@@ -39,6 +39,7 @@ public:
     void PumpEvents() override;
     bool CloseRequested() override { return false; }
     bool Minimized() override { return hidden_; }
+    int FocusLosses() override { return focusLosses_; }
     int DeviceWidth() override { return width_; }
     int DeviceHeight() override { return height_; }
 
@@ -92,6 +93,7 @@ public:
     void OnMouseMove(double cssX, double cssY);
     void OnTouch(long id, double cssX, double cssY, int phase);  // 0 down, 1 move, 2 up
     void OnVisibility(bool hidden);
+    void OnBlur();
     void ReleaseAll();
 
 private:
@@ -105,6 +107,7 @@ private:
     InputState input_;
     TouchSlots touches_;
     bool hidden_ = false;
+    int focusLosses_ = 0;
     int width_ = 1, height_ = 1;          // canvas pixels
     double cssWidth_ = 1, cssHeight_ = 1;  // what pointer positions come in
     float mouseX_ = 0, mouseY_ = 0;        // canvas pixels

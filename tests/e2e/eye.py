@@ -205,9 +205,11 @@ def is_banner(s):
 
 
 def is_deck_box(s):
-    """The deck box: a black veil over the top right 256 by 144 units."""
+    """The deck box: a black veil over the top right 256 by 144 units. Its
+    left edge is read beside the lower row of decks, where the keys' frame
+    around a deck of the upper row does not reach."""
     W = s.vw
-    edge = s.region(W - 254, 4, W - 249, 140, 1)
+    edge = s.region(W - 254, 78, W - 249, 140, 1)
     beside = s.region(W - 300, 4, W - 270, 140, 2)
     return (sum(lum(c) for c in edge) / len(edge) < 35
             and sum(lum(c) for c in beside) / len(beside) > 50)
@@ -380,6 +382,32 @@ def pair_up(s, up_cells):
     return twin
 
 
+def is_focus_yellow(c):
+    # The yellow of the keys' focus frame, also where filtering mixes in its
+    # white core; no card face or back of the first deck, and no deck tint,
+    # comes near it.
+    return c[0] > 200 and c[1] > 150 and c[0] - c[2] > 70
+
+
+def cursor_cell(s):
+    """The cell that wears the card cursor (a yellow frame in the gap around
+    the card), or None. The frame's band runs 25.5 units left and right of
+    the cell's centre and 33 above and below it."""
+    best, best_share = None, 0.0
+    for cell in cells(s):
+        cx, cy = cell_centre(s, cell)
+        pts = []
+        for off in (24.4, 26.6):
+            for dy in range(-24, 25, 4):
+                pts += [s.v(cx - off, cy + dy), s.v(cx + off, cy + dy)]
+            for dx in range(-16, 17, 4):
+                pts += [s.v(cx + dx, cy - off - 7.5), s.v(cx + dx, cy + off + 7.5)]
+        share = fraction(pts, is_focus_yellow)
+        if share > best_share:
+            best, best_share = cell, share
+    return best if best_share > 0.4 else None
+
+
 # ----------------------------------------------------------------- hands
 
 def xdo(*args):
@@ -418,8 +446,8 @@ class Player:
     board of the hold, notes the order in which the game turns its cards up,
     then picks the twins in that order (or deliberately wrong ones)."""
 
-    def __init__(self, win, shots_dir=None, tap=False):
-        self.win, self.tap, self.shots_dir = win, tap, shots_dir
+    def __init__(self, win, shots_dir=None, tap=False, keys=False):
+        self.win, self.tap, self.shots_dir, self.keys = win, tap, shots_dir, keys
         self.last = None
         self.n = 0
         self.twin, self.faces = {}, {}
@@ -530,7 +558,11 @@ class Player:
             order = [twin[revealed[(k + 1) % n]] for k in range(n)]
         log("round %d: shown %s, picking %s" % (number, revealed, order))
         for target in order:
-            point(self.win, s, *cell_centre(s, target), tap=self.tap)
+            if self.keys:
+                self.key_to(target)
+                xdo("key", "space")
+            else:
+                point(self.win, s, *cell_centre(s, target), tap=self.tap)
             # The card starts to turn within a tick or two; wait for it before
             # the pointer moves on, so the press lands on this card.
             until = time.monotonic() + 5.0
@@ -542,6 +574,47 @@ class Player:
                     self.fail("round %d: the pick of %s did not turn the card" % (number, target))
                 time.sleep(0.02)
         return n
+
+    def key_to(self, target, timeout=20.0):
+        """Brings the card cursor onto a cell with the arrow keys alone: a
+        first press shows it; then, looking after every press, along the row
+        first and the column next (another axis when a press did not move
+        it, at the edge of the cards or on a board with holes)."""
+        deadline = time.monotonic() + timeout
+        stuck = set()
+        while True:
+            if time.monotonic() > deadline:
+                self.fail("the cursor did not reach %s (it is at %s)" % (target, cursor_cell(self.last)))
+            s = self.look()
+            at = cursor_cell(s)
+            if at == target:
+                return
+            if at is None:
+                xdo("key", "Left")   # shows it where it was, unmoved
+                self.wait_cursor(None)
+                continue
+            options = []
+            if at[0] != target[0]:
+                options.append("Right" if at[0] < target[0] else "Left")
+            if at[1] != target[1]:
+                options.append("Down" if at[1] < target[1] else "Up")
+            options += [k for k in ("Up", "Down", "Left", "Right") if k not in options]
+            key = next((k for k in options if (at, k) not in stuck), options[0])
+            xdo("key", key)
+            moved = self.wait_cursor(at)
+            if moved == at:
+                stuck.add((at, key))
+
+    def wait_cursor(self, was, timeout=1.0):
+        """Looks until the cursor shows somewhere other than `was`."""
+        until = time.monotonic() + timeout
+        at = was
+        while time.monotonic() < until:
+            at = cursor_cell(self.look())
+            if at is not None and at != was:
+                return at
+            time.sleep(0.02)
+        return at
 
     @staticmethod
     def same_face(s, c, twin, faces):
@@ -602,12 +675,12 @@ def expected_score(plan, difficulty):
 
 def cmd_play(a):
     plan = [p == "win" for p in a.plan.split(",")]
-    player = Player(a.win, a.shots, a.tap)
+    player = Player(a.win, a.shots, a.tap, a.keys)
     lives = 3
     pairs_seen = []
     try:
         for i, won in enumerate(plan, 1):
-            pairs_seen.append(player.round(i, won))
+            pairs_seen.append(player.round(i, won, timeout=90.0 if a.keys else 40.0))
             if won:
                 player.wait_board_up()
             else:
@@ -910,7 +983,7 @@ def cmd_shot(a):
 
 def cmd_look(a):
     """Prints facts about the picture now: the screen, the pause panel's
-    centre, the hearts, the size."""
+    centre, the hearts, the size, the card cursor's cell."""
     s = grab(a.win)
     if s is None:
         log("no picture of the window")
@@ -921,6 +994,8 @@ def cmd_look(a):
     print("panel %s" % ("none" if p is None else "%.0f" % p))
     print("hearts %d" % hearts(s))
     print("pause-selection %s" % pause_selection(s, p))
+    at = cursor_cell(s) if is_game(s) else None
+    print("cursor %s" % ("none" if at is None else "%d,%d" % at))
     return 0
 
 
@@ -1028,6 +1103,7 @@ def main():
     p.add_argument("--plan", required=True, help="win,lose,... one entry per round")
     p.add_argument("--difficulty", type=int, default=2)
     p.add_argument("--tap", action="store_true")
+    p.add_argument("--keys", action="store_true", help="pick with the card cursor, no pointer")
     p.add_argument("--shots")
     p.set_defaults(f=cmd_play)
 

@@ -30,7 +30,7 @@ e2e_begin() {
   run="$work/run"
   mkdir "$run"
   artifacts=${E2E_ARTIFACTS:-$PWD/e2e-artifacts}/$scenario
-  xvfb_pid="" wm_pid="" game_pid="" tracer_pid="" win="" loading_watch=""
+  xvfb_pid="" wm_pid="" game_pid="" tracer_pid="" win="" loading_watch="" helper_pid=""
   trap e2e_cleanup EXIT
 }
 
@@ -44,7 +44,7 @@ e2e_stop_pid() {
 
 e2e_cleanup() {
   local pid
-  for pid in $loading_watch $game_pid $tracer_pid $wm_pid $xvfb_pid; do e2e_stop_pid "$pid"; done
+  for pid in $loading_watch $helper_pid $game_pid $tracer_pid $wm_pid $xvfb_pid; do e2e_stop_pid "$pid"; done
   # E2E_KEEP=1 keeps the pictures of a passing run too, for a person to see.
   [ -n "${E2E_KEEP:-}" ] && keep_artifacts
   rm -rf "$work"

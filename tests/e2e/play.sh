@@ -28,6 +28,16 @@
 #             plays a game through the keyboard and closes cleanly
 #   quick     taps (press and release a few milliseconds apart) press a
 #             button and pick cards; quick key taps pause and quit
+#   keys      a whole game at Hard with the keyboard alone, not one pointer
+#             event: the arrows bring the card cursor to each card, space
+#             picks; five rounds won, then three lost end the game, and the
+#             score is recorded
+#   menukeys  Tab brings the focus ring to the deck button, the action key
+#             opens the deck box, the arrows and the action key choose a
+#             deck; the arrows take the ring to the sound switch and the
+#             action key turns it off; minimising saves both
+#   focus     another window taking the focus mid-round opens the pause
+#             panel fully at once, without writing the state file
 # Usage: play.sh SCENARIO VELKIN_BINARY DATA_FOLDER
 # Exit status 77 (skipped) when the display tools are not installed.
 set -uo pipefail
@@ -505,8 +515,86 @@ scenario_quick() {
   close_game
 }
 
+scenario_keys() {
+  start_game
+  menu_at_rest
+  # Hard by the arrows, started by the action key.
+  key Right space
+  game_started
+  local score
+  score=$(eye play "$win" --keys --plan win,win,win,win,win,lose,lose,lose --difficulty 3 --shots "$work") ||
+    fail "the keyboard player did not play the rounds as planned"
+  note "five rounds won and three lost with the keyboard alone, score $score"
+  see banner 15
+  menu_at_rest
+  wait_state_file
+  expect_recorded 3 "$score"
+  # The combo reached 16: the 10-in-a-row badge.
+  [ "$(state_field badges)" = "1 0 0 0 0 0 0 0" ] || fail "badges saved: $(state_field badges)"
+  close_game
+}
+
+scenario_menukeys() {
+  start_game
+  menu_at_rest
+  eye shot "$win" --xwd "$work/deck1.xwd" >/dev/null
+  # Sound switch, badge list, deck button.
+  key Tab Tab Tab space
+  see deckbox 5
+  # The selection starts on the current deck; four steps right is deck 5.
+  key Right Right Right Right space
+  menu_at_rest
+  eye shot "$win" --xwd "$work/deck5.xwd" >/dev/null
+  # shellcheck disable=SC2086
+  differs "$work/deck1.xwd" "$work/deck5.xwd" $DECK_BOX || fail "the deck button did not change with the deck"
+  # Back along the ring to the sound switch (each step clicks); off, silently.
+  key Left Left
+  sleep 0.5
+  local t
+  t=$(at)
+  key space
+  expect_sound "$t" "$(plus "$t" 0.8)" silent "switching effects off by keys"
+  minimise
+  wait_for 5 "the state file written on minimising" test -s "$(state_file)"
+  [ "$(state_number 1)" = 5 ] || fail "deck saved as $(state_number 1), expected 5"
+  [ "$(state_number 5)" = 0 ] || fail "sound switch saved as $(state_number 5), expected 0"
+  note "deck 5 and effects off chosen by keys, and saved"
+  restore
+  close_game
+}
+
+other_window() { xdotool search --name '^xlogo$' 2>/dev/null | head -n1; }
+has_other_window() { [ -n "$(other_window)" ]; }
+
+scenario_focus() {
+  start_game
+  menu_at_rest
+  key space
+  game_started
+  # Mid-round: the cards are still coming in.
+  sleep 1
+  no_panel || fail "a panel before the focus went"
+  # Another window, away from the game's, takes the focus.
+  xlogo -geometry 160x160+1080+840 >/dev/null 2>&1 &
+  helper_pid=$!
+  wait_for 20 "the other window" has_other_window
+  xdotool windowactivate --sync "$(other_window)" >/dev/null 2>&1 ||
+    fail "the other window could not take the focus"
+  eye panel-at "$win" 240 --timeout 10 --first --save "$work/unfocused.png" ||
+    fail "losing the focus did not open the pause panel fully"
+  [ ! -e "$(state_file)" ] || fail "losing the focus wrote the state file"
+  # Back in the game: the panel waits for the player, who resumes by keys.
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+  sleep 0.5
+  [ "$(look panel)" = 240 ] || fail "the panel did not stay open: $(look panel)"
+  key space
+  wait_for 5 "the pause panel to close after resume" no_panel
+  see game 5
+  close_game
+}
+
 case "$scenario" in
-startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick)
+startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus)
   "scenario_$scenario"
   ;;
 *)

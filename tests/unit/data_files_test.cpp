@@ -68,6 +68,8 @@ const ImageCase kImages[] = {
     {"menu", 256, 256, 4, range(0, 2), false},
     // Not a slot: the desktop window's icon.
     {"icon", 32, 32, 1, {0}, false},
+    // Loaded when the keys first show the card cursor, not by the loader.
+    {"cursor", 64, 80, 1, {0}, false},
 };
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }

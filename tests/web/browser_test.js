@@ -2,7 +2,8 @@
 // loading line, fits the window at the screen's pixel density, shows the
 // menu, a click starts a game, keys pause it, hiding the page pauses and
 // saves, a round is played and won, a finished game's score survives a
-// reload, and the console stays free of errors throughout.
+// reload, a round is played with a scripted gamepad alone, a blur of the page
+// pauses without saving, and the console stays free of errors throughout.
 //
 // Usage: node browser_test.js SITE_DIR   (the folder tools/build-web.sh made)
 // Needs playwright-core (tests/web/package.json) and /usr/bin/chromium. With
@@ -225,6 +226,101 @@ test('a finished game\'s score survives a reload', async () => {
   await screenshot(page, 'menu-after-reload');
   assert.equal(again.scores[0], finalScore);
   assert.equal(again.scores[30], finalScore);
+});
+
+// A gamepad in the standard layout whose buttons and stick the test sets:
+// navigator.getGamepads is replaced in the page.
+const Pad = { a: 0, rightShoulder: 5, start: 9, up: 12, down: 13, left: 14, right: 15 };
+
+async function plugPad() {
+  await page.evaluate(() => {
+    const pad = {
+      id: 'Scripted pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+      axes: [0, 0, 0, 0],
+      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    window.scriptedPad = pad;
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
+  });
+}
+
+async function padButton(index, down) {
+  await page.evaluate(([i, d]) => {
+    const b = window.scriptedPad.buttons[i];
+    b.pressed = d;
+    b.touched = d;
+    b.value = d ? 1 : 0;
+    window.scriptedPad.timestamp = performance.now();
+  }, [index, down]);
+  await settle();
+}
+
+async function padPress(index) {
+  await padButton(index, true);
+  await padButton(index, false);
+}
+
+async function padStick(x, y) {
+  await page.evaluate(([px, py]) => {
+    window.scriptedPad.axes[0] = px;
+    window.scriptedPad.axes[1] = py;
+    window.scriptedPad.timestamp = performance.now();
+  }, [x, y]);
+  await settle();
+}
+
+test('a round is played with a gamepad alone', async () => {
+  await waitFor('the menu', inMenu);
+  await plugPad();
+  // A starts a game at the selected difficulty.
+  await padPress(Pad.a);
+  const start = await waitFor('the cards to be picked', readyToPick, { timeout: 90000 });
+  const lives = start.lives;
+  // The stick shows the card cursor; it does not move on the first push.
+  await padStick(1, 0);
+  await padStick(0, 0);
+  let s = await waitFor('the card cursor', (t) => t.cursorOn === 1);
+  await screenshot(page, 'pad-cursor');
+  for (let k = start.pickCount + 1; k <= start.shownCount; ++k) {
+    s = await probe();
+    const value = s.sequence[k];
+    const c = cells(s).find((i) => s.board[Plane.value + i] === value &&
+      s.board[Plane.flip + i] === kFaceDown && resting(s, i));
+    assert.notEqual(c, undefined, `no face-down card of value ${value}`);
+    const tx = c % kGrid, ty = Math.floor(c / kGrid);
+    for (let moves = 0; moves < 20 && (s.cursorX !== tx || s.cursorY !== ty); ++moves) {
+      const button = s.cursorX < tx ? Pad.right : s.cursorX > tx ? Pad.left : s.cursorY < ty ? Pad.down : Pad.up;
+      await padPress(button);
+      s = await probe();
+    }
+    assert.deepEqual([s.cursorX, s.cursorY], [tx, ty], 'the d-pad did not bring the cursor to the card');
+    await padPress(Pad.a);
+    await waitFor(`pick ${k}`, (t) => t.pickCount >= k || t.phase !== PhasePick);
+  }
+  const judged = await waitFor('the round to be judged', (t) => t.phase !== PhasePick);
+  assert.equal(judged.lives, lives, 'a round of right picks cost a heart');
+  assert.ok(judged.score > start.score, 'right picks scored nothing');
+
+  // Start pauses; the shoulder steps the selection from resume to sound.
+  await padPress(Pad.start);
+  await waitFor('the pause panel', (t) => t.paused === 1);
+  await padPress(Pad.rightShoulder);
+  assert.equal((await probe()).pauseSel, 1);
+  await padPress(Pad.start);
+  await waitFor('the game to go on', (t) => t.paused === 0 && t.mode === ModeGame);
+});
+
+test('a blur of the page pauses the game without saving', async () => {
+  await waitFor('a running game', (t) => t.mode === ModeGame && t.paused === 0);
+  await page.evaluate(() => localStorage.removeItem('velkin.state'));
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  const s = await waitFor('the pause panel', (t) => t.paused === 1);
+  assert.equal(s.pauseSel, 0);
+  assert.equal(await page.evaluate(() => localStorage.getItem('velkin.state')), null,
+    'a blur saved the state');
+  await screenshot(page, 'blurred');
+  await press('Enter');
+  await waitFor('the game to go on', (t) => t.paused === 0 && t.mode === ModeGame);
 });
 
 test('the console shows no errors', () => {

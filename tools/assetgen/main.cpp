@@ -5,6 +5,7 @@
 // Output depends only on this program and the DejaVu fonts, so repeated runs
 // write identical files.
 #include "contact.hpp"
+#include "focus_art.hpp"
 #include "sheet.hpp"
 #include "sound.hpp"
 #include "webicons.hpp"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path data = argv[1];
     std::vector<Sheet> sheets = allSheets();
+    sheets.push_back(cursorSheet());
     for (const Sheet& s : sheets) writeSheet(s, data);
     writeAllSounds(data / "sfx");
     std::printf("assetgen: %zu pictures (3 levels each) and %d sounds in %s\n", sheets.size(), soundCount(),
