@@ -15,7 +15,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const tools = require('./page_tools');
-const { ModeMenu, ModeGame, PhasePick, ImgButtons, Plane, kFaceDown, inMenu, cellCentre, cells, resting,
+const { ModeMenu, ModeGame, PhasePick, ImgButtons, Plane, kFaceDown, kGrid, inMenu, cellCentre, cells, resting,
   readyToPick, screenshot, pictureStats } = tools;
 
 const site = path.resolve(process.argv[2] || 'build-web/site');

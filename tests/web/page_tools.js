@@ -214,7 +214,7 @@ async function pictureStats(p, shot) {
 }
 
 module.exports = {
-  ModeMenu, ModeGame, PhasePick, ImgButtons, kFaceDown, Plane,
+  ModeMenu, ModeGame, PhasePick, ImgButtons, kFaceDown, kGrid, Plane,
   serve, listen, launch, holdAudio, watch, probe, waitFor, settle, inMenu, cssPoint, cellCentre,
   cells, resting, readyToPick, easyButton, nextCard, screenshot, pictureStats,
 };
