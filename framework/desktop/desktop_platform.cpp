@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "../assets.h"
-#include "../state_file.h"
 #include "partial_show.h"
 
 namespace {
@@ -235,10 +234,10 @@ void DesktopPlatform::EndFrame() {
 
 bool DesktopPlatform::SaveState(const std::string& state) {
     // A failed save says nothing; the next one tries again.
-    return WriteStateFileAtomically(kStateFileName, state);
+    return state_.Save(state);
 }
 
-std::string DesktopPlatform::LoadState() { return ReadStateFile(kStateFileName); }
+std::string DesktopPlatform::LoadState() { return state_.Load(); }
 
 DesktopPlatform* DesktopPlatform::From(GLFWwindow* window) {
     return static_cast<DesktopPlatform*>(glfwGetWindowUserPointer(window));
@@ -332,6 +331,10 @@ void DesktopPlatform::PollJoystick() {
             keys_.Set(KeyJoy0Button0 + i, down);
     }
     joyButtons_ = buttons;
+}
+
+void DesktopPlatform::EnterFullscreen() {
+    if (window_ && !glfwGetWindowMonitor(window_)) ToggleFullscreen();
 }
 
 void DesktopPlatform::ToggleFullscreen() {

@@ -1,15 +1,17 @@
 // The desktop backend: a GLFW 3.3 window with an OpenGL 3.3 core context,
-// keyboard, mouse and joystick 0 input, the clock, the state file in the
-// working directory, and the sound channels (al_audio) and drawing
-// (gl_renderer) it pairs with. One window, one joystick, no real touch
+// keyboard, mouse and joystick 0 input, the clock, the state file (in the
+// working folder or the player's own, files/paths.h), and the sound
+// channels (al_audio) and drawing (gl_renderer) it pairs with. One window, one joystick, no real touch
 // screens (touch slot 0 is the left mouse button at the cursor).
 #pragma once
 
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "../desktop_logic.h"
+#include "../files/paths.h"
 #include "../platform.h"
 #include "al_audio.h"
 #include "gl_renderer.h"
@@ -32,6 +34,10 @@ public:
     // Releases the audio device first (so buffered sound is flushed), then
     // the window.
     void Close();
+    // Fills the monitor the window is on, as F11 does.
+    void EnterFullscreen();
+    // Where SaveState and LoadState go; the working folder unless set.
+    void SetStatePlace(StatePlace place) { state_ = std::move(place); }
     // Safe to call from a signal handler: the loop ends at its next pass.
     static void RequestQuit();
 
@@ -115,4 +121,5 @@ private:
     // Where the window was before F11 made it fill its monitor.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     double nextAudioPoll_ = 0;
+    StatePlace state_;
 };
