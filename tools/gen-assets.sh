@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates every picture and sound of data/ and the art contact sheet
-# docs/art/contact-sheet.png: installs what the generator needs if some of it
+# Regenerates every picture and sound of data/, the art contact sheet
+# docs/art/contact-sheet.png and the installed game's launcher icons in
+# packaging/icons/: installs what the generator needs if some of it
 # is missing (Debian 12, root or sudo), builds it in build-assetgen/ and runs
 # it. Repeated runs write byte-identical files.
 set -euo pipefail
@@ -26,3 +27,4 @@ cmake -S "$root/tools/assetgen" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release 
 ninja -C "$build" -j2 velkin_assetgen
 mkdir -p "$root/docs/art"
 "$build/velkin_assetgen" "$root/data" "$root/docs/art/contact-sheet.png"
+"$build/velkin_assetgen" --icons "$root/packaging/icons"

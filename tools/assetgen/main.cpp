@@ -1,16 +1,24 @@
 // velkin_assetgen: writes every picture and sound of the game's data folder,
 // and optionally a contact sheet of the pictures for review.
 // Usage: velkin_assetgen DATA_DIR [CONTACT_SHEET.png]
+//        velkin_assetgen --icons DIR   (the installed game's launcher icons)
 // Output depends only on this program and the DejaVu fonts, so repeated runs
 // write identical files.
 #include "contact.hpp"
+#include "install_icons.hpp"
 #include "sheet.hpp"
 #include "sound.hpp"
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        writeInstallIcons(argv[2]);
+        std::printf("assetgen: launcher icons in %s\n", argv[2]);
+        return 0;
+    }
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s DATA_DIR [CONTACT_SHEET.png]\n", argv[0]);
         return 2;
