@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "../state_file.h"
@@ -33,7 +34,10 @@ std::string InstalledFolder(const DataSearch& search) {
     if (search.executable.empty() || search.installedRelative.empty()) return std::string();
     auto slash = search.executable.find_last_of('/');
     if (slash == std::string::npos) return std::string();
-    return search.executable.substr(0, slash + 1) + search.installedRelative;
+    // The executable's path has its links resolved, so "games/../share" is
+    // the same folder as "share".
+    const std::filesystem::path folder = search.executable.substr(0, slash + 1) + search.installedRelative;
+    return WithoutSlash(folder.lexically_normal().string());
 }
 
 // mkdir -p with mode 0700 for every folder it makes.
