@@ -70,9 +70,8 @@ int main(int argc, char** argv) {
     DesktopPlatform platform;
     platform.dataRoot = data.root;
     platform.SetStatePlace(state);
-    if (!platform.Open("Velkin Game", 640, 480)) return 1;
+    if (!platform.Open("Velkin Game", 640, 480, line.fullscreen)) return 1;
     platform.SetIcon({"icon.png", "icon-hd.png", "icon-hd2.png"});
-    if (line.fullscreen) platform.EnterFullscreen();
     SetPlatform(&platform);
     {
         auto app = std::make_unique<MyApp>();

@@ -65,7 +65,7 @@ DesktopPlatform::~DesktopPlatform() { Close(); }
 
 void DesktopPlatform::RequestQuit() { g_quit = 1; }
 
-bool DesktopPlatform::Open(const char* title, int width, int height) {
+bool DesktopPlatform::Open(const char* title, int width, int height, bool fullscreen) {
 #ifdef __GLIBC__
     // A software OpenGL allocates and frees a picture-sized buffer or two on
     // every frame. With glibc's moving defaults those blocks are sometimes
@@ -137,6 +137,9 @@ bool DesktopPlatform::Open(const char* title, int width, int height) {
     glfwSetWindowRefreshCallback(window_, OnRefresh);
     glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
     glfwGetWindowSize(window_, &winWidth_, &winHeight_);
+    // Straight to the whole screen, never shown as a window first: a window
+    // manager still placing the window would lose it (left unmapped).
+    if (fullscreen) ToggleFullscreen();
     glfwShowWindow(window_);
     glfwGetCursorPos(window_, &cursorX_, &cursorY_);
 
@@ -331,10 +334,6 @@ void DesktopPlatform::PollJoystick() {
             keys_.Set(KeyJoy0Button0 + i, down);
     }
     joyButtons_ = buttons;
-}
-
-void DesktopPlatform::EnterFullscreen() {
-    if (window_ && !glfwGetWindowMonitor(window_)) ToggleFullscreen();
 }
 
 void DesktopPlatform::ToggleFullscreen() {

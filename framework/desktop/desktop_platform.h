@@ -25,8 +25,9 @@ public:
 
     // Opens the window (and its context) and the audio device. False, with a
     // line on stderr, when no window can be had; a missing audio device only
-    // means silence.
-    bool Open(const char* title, int width, int height);
+    // means silence. With `fullscreen` it starts filling its monitor, as F11
+    // leaves it (F11 then brings the window, centred).
+    bool Open(const char* title, int width, int height, bool fullscreen = false);
     // The pictures the window's frame and the task bar show, from the data
     // folder, one per size. Files that cannot be read are left out; with
     // none the system's own icon stays.
@@ -34,8 +35,6 @@ public:
     // Releases the audio device first (so buffered sound is flushed), then
     // the window.
     void Close();
-    // Fills the monitor the window is on, as F11 does.
-    void EnterFullscreen();
     // Where SaveState and LoadState go; the working folder unless set.
     void SetStatePlace(StatePlace place) { state_ = std::move(place); }
     // Safe to call from a signal handler: the loop ends at its next pass.

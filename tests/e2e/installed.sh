@@ -7,7 +7,9 @@
 #              folder on minimising (nothing in the working folder) and
 #              loads that state at its second start
 #   options    --version, --help, a bad option, a --data folder that does
-#              not exist, and the lone executable with no data anywhere
+#              not exist, the lone executable with no data anywhere, and
+#              --data with --fullscreen: the screen filled, F11 back to the
+#              window, the state saved in the player's home
 #   package    `cpack -G DEB`: its fields, dependencies and files, lintian,
 #              and apt-get install --simulate
 # Usage: installed.sh SCENARIO VELKIN_BINARY DATA_FOLDER BUILD_DIR VERSION
@@ -157,6 +159,26 @@ scenario_options() {
   note "no data anywhere: $(head -n 1 "$work/game.err")"
   working_folder_empty
   [ -e "$HOME/.local" ] && fail "a game without data wrote into the home folder"
+
+  # --data and --fullscreen: the data named, the whole screen from the
+  # start, and the state in the player's home, not in the working folder.
+  (cd "$run" && exec env LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_CONF="$work/alsoft.conf" \
+    "$velkin" --fullscreen --data "$data") >"$work/game.out" 2>"$work/game.err" &
+  game_pid=$!
+  wait_for 40 'a window named "Velkin Game"' has_window
+  win=$(find_window)
+  wait_for 20 "the window to be shown" is_viewable
+  wait_for 20 "--fullscreen to fill the screen" has_size "$screen_w" "$screen_h"
+  see menu 40 --stable
+  expect_pictures fullscreen-menu
+  xdotool key --window "$win" F11
+  wait_for 10 "F11 to bring the window back" has_size 640 480
+  minimise
+  wait_for 10 "the state file under \$HOME/.local/share/velkin" test -s "$xdg_state"
+  working_folder_empty
+  restore
+  close_game
+  [ -s "$work/game.err" ] && fail "--data with a good folder printed: $(cat "$work/game.err")"
   return 0
 }
 
