@@ -1,3 +1,4 @@
+// The desktop game's options (see command_line.h).
 #include "command_line.h"
 
 #include <string_view>

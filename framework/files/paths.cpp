@@ -1,3 +1,5 @@
+// The data folder search and the state file's place (see paths.h): plain
+// POSIX calls, no display.
 #include "paths.h"
 
 #include <pwd.h>

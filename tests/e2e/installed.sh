@@ -10,8 +10,9 @@
 #              not exist, the lone executable with no data anywhere, and
 #              --data with --fullscreen: the screen filled, F11 back to the
 #              window, the state saved in the player's home
-#   package    `cpack -G DEB`: its fields, dependencies and files, lintian,
-#              and apt-get install --simulate
+#   package    `cpack -G DEB`: its fields, dependencies and files, the
+#              unpacked game finding its data, lintian, and apt-get install
+#              --simulate
 # Usage: installed.sh SCENARIO VELKIN_BINARY DATA_FOLDER BUILD_DIR VERSION
 # Exit status 77 (skipped) when a tool it needs is not installed.
 set -uo pipefail
@@ -207,6 +208,13 @@ scenario_package() {
     grep -qE "^\.$f" <<<"$files" || fail "the package lacks $f"
   done
   grep -q '^\./usr/local\|^\./usr/bin/' <<<"$files" && fail "files outside Debian's places for a game"
+  # Unpacked anywhere, the executable finds the data beside it (before it
+  # looks for a display, so none is needed to tell).
+  dpkg-deb -x "$deb" "$work/unpacked" || fail "the package does not unpack"
+  (cd "$run" && exec env -u DISPLAY HOME="$work/home" timeout 20 "$work/unpacked/usr/games/velkin") \
+    >"$work/unpacked.out" 2>"$work/unpacked.err"
+  grep -q "no data folder" "$work/unpacked.err" && fail "the unpacked game did not find its data: $(cat "$work/unpacked.err")"
+  grep -q "no display" "$work/unpacked.err" || fail "the unpacked game said: $(cat "$work/unpacked.err")"
   lintian "$deb" >"$work/lintian.log" 2>&1
   grep -E '^E: ' "$work/lintian.log" && fail "lintian reports errors: $(grep -E '^E: ' "$work/lintian.log")"
   note "lintian: $(grep -cE '^[EW]: ' "$work/lintian.log") errors and warnings"
