@@ -38,7 +38,9 @@ use_fresh_home() {
 }
 
 working_folder_empty() {
-  [ -z "$(ls -A "$run")" ] || fail "the game wrote into its working folder: $(ls -A "$run" | tr '\n' ' ')"
+  local left
+  left=$(find "$run" -mindepth 1 -printf '%P ')
+  [ -z "$left" ] || fail "the game wrote into its working folder: $left"
 }
 
 # Pictures, not a flat window: the menu draws many colours.
@@ -188,8 +190,8 @@ scenario_package() {
   local pkg="$work/pkg" deb files depends
   cpack -G DEB --config "$build/CPackConfig.cmake" -B "$pkg" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed: $(tail -n 5 "$work/cpack.log")"
-  deb=$(ls "$pkg"/velkin_"$version"_*.deb 2>/dev/null | head -n 1)
-  [ -n "$deb" ] || fail "no velkin_${version}_ARCH.deb: $(ls "$pkg")"
+  deb=$(find "$pkg" -maxdepth 1 -name "velkin_${version}_*.deb" | head -n 1)
+  [ -n "$deb" ] || fail "no velkin_${version}_ARCH.deb in $pkg"
   note "$(basename "$deb"): $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
   [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
   depends=$(dpkg-deb -f "$deb" Depends)
