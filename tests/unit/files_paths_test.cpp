@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -144,6 +145,21 @@ TEST(FilesPaths, FirstSaveMakesAPrivateFolder) {
     EXPECT_EQ(place.Load(), "second");
 }
 
+// Saves as the given user: in this process when that is who we are,
+// otherwise in a child that has become that user.
+bool SaveAs(uid_t user, const StatePlace& place, const std::string& content) {
+    if (user == geteuid()) return place.Save(content);
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(user) != 0) _exit(2);
+        _exit(place.Save(content) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return false;
+    EXPECT_NE(WEXITSTATUS(status), 2) << "could not become user " << user;
+    return WEXITSTATUS(status) == 0;
+}
+
 TEST(FilesPaths, UnwritableStateFolderFailsQuietlyAndTheNextSaveTriesAgain) {
     TempDir home;
     const std::string folder = home / "state";
@@ -165,17 +181,17 @@ TEST(FilesPaths, UnwritableStateFolderFailsQuietlyAndTheNextSaveTriesAgain) {
     std::filesystem::remove(folder + "/.velkinstate");
     ASSERT_TRUE(place.Save("kept"));
 
-    // A folder without write permission keeps the old file (root writes
-    // anywhere, so this part needs an ordinary user).
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
-        EXPECT_FALSE(place.Save("refused"));
-        EXPECT_EQ(place.Load(), "kept");
-        ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
-        EXPECT_TRUE(place.Save("again"));
-        EXPECT_EQ(place.Load(), "again");
-    }
-
+    // A folder without write permission keeps the old file. Root writes
+    // anywhere, so as root the saves run in a child as an ordinary user.
+    const uid_t saver = geteuid() == 0 ? 65534 : geteuid();
+    ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), saver, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0500), 0);
+    EXPECT_FALSE(SaveAs(saver, place, "refused"));
+    EXPECT_EQ(place.Load(), "kept");
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    EXPECT_TRUE(SaveAs(saver, place, "again"));
+    EXPECT_EQ(place.Load(), "again");
 }
 
 TEST(FilesPaths, WithNoHomeNothingIsSavedAndNothingInTheWorkingFolder) {
