@@ -1,18 +1,64 @@
-// Start-up of the desktop game: open the window and the audio device, make
+// Start-up of the desktop game: read the command line, find the data folder
+// and the state file's place, open the window and the audio device, make
 // the one game object and run the loop until the window is closed (or the
-// process is asked to stop). Reads no arguments and no environment.
+// process is asked to stop).
 #include <signal.h>
+#include <cstdio>
 #include <memory>
 
 #include "../framework/desktop/desktop_platform.h"
+#include "../framework/files/paths.h"
 #include "../framework/loop.h"
+#include "command_line.h"
 #include "myapp.h"
+
+#ifndef VELKIN_VERSION
+#define VELKIN_VERSION "unknown"
+#endif
+// From the installed executable's folder to the installed data folder.
+#ifndef VELKIN_INSTALLED_DATA
+#define VELKIN_INSTALLED_DATA ""
+#endif
 
 namespace {
 void StopOnSignal(int) { DesktopPlatform::RequestQuit(); }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    switch (line.action) {
+    case CommandLine::Action::Help:
+        std::fputs(UsageText("velkin").c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::puts("velkin " VELKIN_VERSION);
+        return 0;
+    case CommandLine::Action::Usage:
+        std::fprintf(stderr, "velkin: %s\n%s", line.problem.c_str(), UsageText("velkin").c_str());
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
+    DataSearch search;
+    search.option = line.dataFolder;
+    search.executable = ExecutablePath();
+    search.installedRelative = VELKIN_INSTALLED_DATA;
+    const DataFolder data = FindDataFolder(search);
+    if (!data.problem.empty()) {
+        std::fprintf(stderr, "%s\n", data.problem.c_str());
+        // A wrong --data is a typing mistake to fix; a game started where
+        // it has no data at all runs, as it always has, with empty slots.
+        if (data.from == DataFrom::Nowhere && !line.dataFolder.empty()) return 1;
+    }
+    // A checkout keeps its state beside its data; anything else keeps it in
+    // the player's own folder, never in whatever folder it started from.
+    StatePlace state;
+    if (data.from == DataFrom::Option || data.from == DataFrom::Installed) {
+        state.folder = PlayerStateFolder();
+        state.nowhere = state.folder.empty();
+    }
+
     // SIGINT and SIGTERM end the loop like closing the window: no callback,
     // no save, the audio device closed properly.
     struct sigaction sa = {};
@@ -22,7 +68,9 @@ int main() {
     sigaction(SIGTERM, &sa, nullptr);
 
     DesktopPlatform platform;
-    if (!platform.Open("Velkin Game", 640, 480)) return 1;
+    platform.dataRoot = data.root;
+    platform.SetStatePlace(state);
+    if (!platform.Open("Velkin Game", 640, 480, line.fullscreen)) return 1;
     platform.SetIcon({"icon.png", "icon-hd.png", "icon-hd2.png"});
     SetPlatform(&platform);
     {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, playing and testing need,
 # only if some are missing. Needs root (or sudo).
-# Usage: install-deps.sh [all|desktop|web]   (all, the default, is what CI needs)
+# Usage: install-deps.sh [all|desktop|web|package]   (all, the default, is what CI needs)
 set -euo pipefail
 
 DESKTOP=(
@@ -23,13 +23,21 @@ WEB=(
   cmake ninja-build libstb-dev emscripten chromium
 )
 
+# Checking what `cmake --install` and `cpack -G DEB` make: the launcher, the
+# AppStream metainfo, the manual page and the Debian package (dpkg-dev has
+# dpkg-shlibdeps, which works out the package's dependencies).
+PACKAGE=(
+  desktop-file-utils appstream groff-base dpkg-dev lintian
+)
+
 case "${1:-all}" in
-  all) PACKAGES=("${DESKTOP[@]}" "${WEB[@]}") ;;
+  all) PACKAGES=("${DESKTOP[@]}" "${WEB[@]}" "${PACKAGE[@]}") ;;
+  package) PACKAGES=("${PACKAGE[@]}") ;;
   desktop) PACKAGES=("${DESKTOP[@]}") ;;
   web) PACKAGES=("${WEB[@]}") ;;
-  *) echo "usage: $0 [all|desktop|web]" >&2; exit 2 ;;
+  *) echo "usage: $0 [all|desktop|web|package]" >&2; exit 2 ;;
 esac
-if [ "${1:-all}" != desktop ]; then
+if [ "${1:-all}" = all ] || [ "${1:-all}" = web ]; then
   command -v node >/dev/null || PACKAGES+=(nodejs)
   command -v npm >/dev/null || PACKAGES+=(npm)
 fi

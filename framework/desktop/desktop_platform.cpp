@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "../files/assets.h"
-#include "../files/state_file.h"
 #include "../input/keys.h"
 #include "../input/pixels.h"
 #include "partial_show.h"
@@ -68,7 +67,7 @@ DesktopPlatform::~DesktopPlatform() { Close(); }
 
 void DesktopPlatform::RequestQuit() { g_quit = 1; }
 
-bool DesktopPlatform::Open(const char* title, int width, int height) {
+bool DesktopPlatform::Open(const char* title, int width, int height, bool fullscreen) {
 #ifdef __GLIBC__
     // A software OpenGL allocates and frees a picture-sized buffer or two on
     // every frame. With glibc's moving defaults those blocks are sometimes
@@ -141,6 +140,9 @@ bool DesktopPlatform::Open(const char* title, int width, int height) {
     glfwSetWindowRefreshCallback(window_, OnRefresh);
     glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
     glfwGetWindowSize(window_, &winWidth_, &winHeight_);
+    // Straight to the whole screen, never shown as a window first: a window
+    // manager still placing the window would lose it (left unmapped).
+    if (fullscreen) ToggleFullscreen();
     glfwShowWindow(window_);
     glfwGetCursorPos(window_, &cursorX_, &cursorY_);
 
@@ -232,10 +234,10 @@ void DesktopPlatform::EndFrame() {
 
 bool DesktopPlatform::SaveState(const std::string& state) {
     // A failed save says nothing; the next one tries again.
-    return WriteStateFileAtomically(kStateFileName, state);
+    return state_.Save(state);
 }
 
-std::string DesktopPlatform::LoadState() { return ReadStateFile(kStateFileName); }
+std::string DesktopPlatform::LoadState() { return state_.Load(); }
 
 DesktopPlatform* DesktopPlatform::From(GLFWwindow* window) {
     return static_cast<DesktopPlatform*>(glfwGetWindowUserPointer(window));

@@ -1,14 +1,16 @@
 // The desktop backend: a GLFW 3.3 window with an OpenGL 3.3 core context,
-// keyboard, mouse and joystick 0 input, the clock, the state file in the
-// working directory, and the sound channels (al/) and drawing (gl/) it pairs
-// with. One window, one joystick, no real touch
+// keyboard, mouse and joystick 0 input, the clock, the state file (in the
+// working folder or the player's own, files/paths.h), and the sound channels
+// (al/) and drawing (gl/) it pairs with. One window, one joystick, no real touch
 // screens (touch slot 0 is the left mouse button at the cursor).
 #pragma once
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "../al/channels.h"
+#include "../files/paths.h"
 #include "../gl/renderer.h"
 #include "../input/input_state.h"
 #include "../platform.h"
@@ -22,8 +24,9 @@ public:
 
     // Opens the window (and its context) and the audio device. False, with a
     // line on stderr, when no window can be had; a missing audio device only
-    // means silence.
-    bool Open(const char* title, int width, int height);
+    // means silence. With `fullscreen` it starts filling its monitor, as F11
+    // leaves it (F11 then brings the window, centred).
+    bool Open(const char* title, int width, int height, bool fullscreen = false);
     // The pictures the window's frame and the task bar show, from the data
     // folder, one per size. Files that cannot be read are left out; with
     // none the system's own icon stays.
@@ -31,6 +34,8 @@ public:
     // Releases the audio device first (so buffered sound is flushed), then
     // the window.
     void Close();
+    // Where SaveState and LoadState go; the working folder unless set.
+    void SetStatePlace(StatePlace place) { state_ = std::move(place); }
     // Safe to call from a signal handler: the loop ends at its next pass.
     static void RequestQuit();
 
@@ -115,4 +120,5 @@ private:
     // Where the window was before F11 made it fill its monitor.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     double nextAudioPoll_ = 0;
+    StatePlace state_;
 };

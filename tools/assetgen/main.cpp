@@ -2,18 +2,26 @@
 // and optionally a contact sheet of the pictures for review and the browser
 // page's app icons.
 // Usage: velkin_assetgen DATA_DIR [CONTACT_SHEET.png [WEB_ICONS_DIR]]
+//        velkin_assetgen --icons DIR   (the installed game's launcher icons)
 // Output depends only on this program and the DejaVu fonts, so repeated runs
 // write identical files.
 #include "contact.hpp"
 #include "focus_art.hpp"
+#include "install_icons.hpp"
 #include "sheet.hpp"
 #include "sound.hpp"
 #include "webicons.hpp"
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        writeInstallIcons(argv[2]);
+        std::printf("assetgen: launcher icons in %s\n", argv[2]);
+        return 0;
+    }
     if (argc < 2 || argc > 4) {
         std::fprintf(stderr, "usage: %s DATA_DIR [CONTACT_SHEET.png [WEB_ICONS_DIR]]\n", argv[0]);
         return 2;

@@ -1,0 +1,135 @@
+// The data folder search and the state file's place (see paths.h): plain
+// POSIX calls, no display.
+#include "paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "state_file.h"
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+std::string WithoutSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool Absolute(const char* path) { return path && path[0] == '/'; }
+
+std::string InstalledFolder(const DataSearch& search) {
+    if (search.executable.empty() || search.installedRelative.empty()) return std::string();
+    auto slash = search.executable.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    // The executable's path has its links resolved, so "games/../share" is
+    // the same folder as "share".
+    const std::filesystem::path folder = search.executable.substr(0, slash + 1) + search.installedRelative;
+    return WithoutSlash(folder.lexically_normal().string());
+}
+
+// mkdir -p with mode 0700 for every folder it makes.
+bool MakeFolders(const std::string& path) {
+    if (IsFolder(path)) return true;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        std::string part = path.substr(0, pos);
+        if (part.empty() || IsFolder(part)) continue;
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return IsFolder(path);
+}
+
+}  // namespace
+
+DataFolder FindDataFolder(const DataSearch& search) {
+    DataFolder found;
+    if (!search.option.empty()) {
+        if (IsFolder(search.option)) {
+            found.from = DataFrom::Option;
+            found.root = WithSlash(search.option);
+        } else {
+            found.problem = "velkin: no data folder at " + search.option +
+                            " (--data): name the folder that holds the game's pictures and sounds";
+        }
+        return found;
+    }
+    const std::string installed = InstalledFolder(search);
+    if (IsFolder(installed)) {
+        found.from = DataFrom::Installed;
+        found.root = WithSlash(installed);
+        return found;
+    }
+    found.root = WithSlash(search.workingData);
+    if (IsFolder(search.workingData)) {
+        found.from = DataFrom::WorkingFolder;
+        return found;
+    }
+    std::string looked = installed.empty() ? search.workingData : installed + " or " + search.workingData;
+    found.problem = "velkin: no data folder at " + looked +
+                    ", so no pictures or sounds: start the game from the folder that holds data/, "
+                    "install it, or name the folder with --data DIR";
+    return found;
+}
+
+std::string ExecutablePath() {
+    std::vector<char> buffer(4096);
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return std::string();
+    return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string StateFolderFor(const char* xdgDataHome, const char* home, const std::string& passwdHome) {
+    if (Absolute(xdgDataHome)) return WithoutSlash(xdgDataHome) + "/velkin";
+    std::string base;
+    if (Absolute(home))
+        base = home;
+    else if (Absolute(passwdHome.c_str()))
+        base = passwdHome;
+    else
+        return std::string();
+    base = WithoutSlash(base);
+    if (base == "/") base.clear();
+    return base + "/.local/share/velkin";
+}
+
+std::string PlayerStateFolder() {
+    std::string passwdHome;
+    const char* home = std::getenv("HOME");
+    if (!Absolute(home)) {
+        struct passwd entry;
+        struct passwd* result = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
+            result->pw_dir)
+            passwdHome = result->pw_dir;
+    }
+    return StateFolderFor(std::getenv("XDG_DATA_HOME"), home, passwdHome);
+}
+
+std::string StatePlace::FilePath() const {
+    return folder.empty() ? std::string(kStateFileName) : WithoutSlash(folder) + "/" + kStateFileName;
+}
+
+bool StatePlace::Save(const std::string& content) const {
+    if (nowhere) return false;
+    if (!folder.empty() && !MakeFolders(WithoutSlash(folder))) return false;
+    return WriteStateFileAtomically(FilePath(), content);
+}
+
+std::string StatePlace::Load() const { return nowhere ? std::string() : ReadStateFile(FilePath()); }
