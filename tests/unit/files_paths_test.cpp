@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "framework/files/paths.h"
-#include "framework/state_file.h"
+#include "framework/files/state_file.h"
 #include "harness.h"
 
 namespace {
