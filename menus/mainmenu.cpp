@@ -57,7 +57,7 @@ Stop StopOf(const MyApp& app, int focus) {
     case FocusSound: return {f(static_cast<int>(w / 2)), f(32 + 4 * m), 2.5f};
     case FocusBadges: return {32, f(32 + 4 * m), 2.5f};
     case FocusDeck: return {f(w - 38), f(38 + 4 * m), 2.5f};
-    default: return {f(w - 70), f(h - 40 - 4 * m), 5.0f};
+    default: return {f(w - 70), f(h - 40 - 4 * m), 4.0f};
     }
 }
 

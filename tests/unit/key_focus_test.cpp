@@ -412,7 +412,7 @@ TEST_F(MenuRing, TabVisitsTheFourButtonsThenTurnsOff) {
     const float W = 640, H = 480;
     struct Stop {
         float x, y, size;
-    } stops[] = {{320, 32, 2.5f}, {32, 32, 2.5f}, {W - 38, 38, 2.5f}, {W - 70, H - 40, 5}};
+    } stops[] = {{320, 32, 2.5f}, {32, 32, 2.5f}, {W - 38, 38, 2.5f}, {W - 70, H - 40, 4}};
     for (int round = 0; round < 2; ++round) {
         for (const Stop& s : stops) {
             h.hl.SetKey(round == 0 ? KeyTab : kShoulderR, true);
