@@ -578,10 +578,11 @@ class Player:
     def key_to(self, target, timeout=20.0):
         """Brings the card cursor onto a cell with the arrow keys alone: a
         first press shows it; then, looking after every press, along the row
-        first and the column next (another axis when a press did not move
-        it, at the edge of the cards or on a board with holes)."""
+        first and the column next, taking another key on a cell where one was
+        pressed before (at the edge of the cards, or on a board with holes
+        where a move jumps to a card further along)."""
         deadline = time.monotonic() + timeout
-        stuck = set()
+        tried = set()  # (cell, key) pressed there: no going round in circles
         while True:
             if time.monotonic() > deadline:
                 self.fail("the cursor did not reach %s (it is at %s)" % (target, cursor_cell(self.last)))
@@ -599,11 +600,17 @@ class Player:
             if at[1] != target[1]:
                 options.append("Down" if at[1] < target[1] else "Up")
             options += [k for k in ("Up", "Down", "Left", "Right") if k not in options]
-            key = next((k for k in options if (at, k) not in stuck), options[0])
+            # A move may jump over holes to a card further along (and back
+            # again from there), so a key already pressed on this cell gives
+            # way to the next one; once all four were, start afresh.
+            fresh = [k for k in options if (at, k) not in tried]
+            if not fresh:
+                tried = {t for t in tried if t[0] != at}
+                fresh = options
+            key = fresh[0]
+            tried.add((at, key))
             xdo("key", key)
-            moved = self.wait_cursor(at)
-            if moved == at:
-                stuck.add((at, key))
+            self.wait_cursor(at)
 
     def wait_cursor(self, was, timeout=1.0):
         """Looks until the cursor shows somewhere other than `was`."""
