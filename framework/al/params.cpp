@@ -1,3 +1,5 @@
+// Pan, rate and volume as the mixer's position, pitch and gain (see
+// params.h).
 #include "params.h"
 
 #include <algorithm>

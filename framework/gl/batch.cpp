@@ -1,3 +1,4 @@
+// Triangles gathered into as few draws as the textures allow (see batch.h).
 #include "batch.h"
 
 #include <algorithm>

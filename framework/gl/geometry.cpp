@@ -1,3 +1,4 @@
+// Sprite quads, ellipse segments and premultiplied alpha (see geometry.h).
 #include "geometry.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The input state the windowed backends share: keys behind the latch, the
+// modifier pairs and joystick 0 (see input_state.h).
 #include "input_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Window and CSS units to framebuffer and canvas pixels (see pixels.h).
 #include "pixels.h"
 
 #include <algorithm>

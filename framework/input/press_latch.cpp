@@ -1,3 +1,4 @@
+// Key presses held for the whole next update (see press_latch.h).
 #include "press_latch.h"
 
 void PressLatch::Set(int code, bool down) {

@@ -1,3 +1,5 @@
+// Fingers in numbered slots, the first one standing for the mouse (see
+// touch_slots.h).
 #include "touch_slots.h"
 
 int TouchSlots::Find(long id) const {
