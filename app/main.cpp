@@ -53,11 +53,8 @@ int main(int argc, char** argv) {
     }
     // A checkout keeps its state beside its data; anything else keeps it in
     // the player's own folder, never in whatever folder it started from.
-    StatePlace state;
-    if (data.from == DataFrom::Option || data.from == DataFrom::Installed) {
-        state.folder = PlayerStateFolder();
-        state.nowhere = state.folder.empty();
-    }
+    const StatePlace state =
+        StatePlaceFor(data, data.from == DataFrom::WorkingFolder ? std::string() : PlayerStateFolder());
 
     // SIGINT and SIGTERM end the loop like closing the window: no callback,
     // no save, the audio device closed properly.

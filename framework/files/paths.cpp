@@ -133,3 +133,11 @@ bool StatePlace::Save(const std::string& content) const {
 }
 
 std::string StatePlace::Load() const { return nowhere ? std::string() : ReadStateFile(FilePath()); }
+
+StatePlace StatePlaceFor(const DataFolder& data, const std::string& playerFolder) {
+    StatePlace place;
+    if (data.from == DataFrom::WorkingFolder) return place;
+    place.folder = playerFolder;
+    place.nowhere = playerFolder.empty();
+    return place;
+}

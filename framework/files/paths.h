@@ -49,3 +49,9 @@ struct StatePlace {
     bool Save(const std::string& content) const;
     std::string Load() const;
 };
+
+// Where a game with this data keeps its state: beside ./data found in the
+// working folder (a checkout), else in `playerFolder` (PlayerStateFolder()):
+// installed, named with --data, or with no data at all, the game never
+// writes into the folder it was started from.
+StatePlace StatePlaceFor(const DataFolder& data, const std::string& playerFolder);

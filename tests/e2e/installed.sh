@@ -7,9 +7,10 @@
 #              folder on minimising (nothing in the working folder) and
 #              loads that state at its second start
 #   options    --version, --help, a bad option, a --data folder that does
-#              not exist, the lone executable with no data anywhere, and
-#              --data with --fullscreen: the screen filled, F11 back to the
-#              window, the state saved in the player's home
+#              not exist, the lone executable with no data anywhere (saving
+#              in the player's home on minimising), and --data with
+#              --fullscreen: the screen filled, F11 back to the window, the
+#              state saved in the player's home
 #   package    `cpack -G DEB`: its fields, dependencies and files, the
 #              unpacked game finding its data, lintian, and apt-get install
 #              --simulate
@@ -153,15 +154,18 @@ scenario_options() {
 
   # The lone executable: no --data, nothing installed beside it, no ./data.
   # It says where it looked and how to fix it, then runs as ever, without
-  # pictures.
+  # pictures, and saves on minimising where an installed game does.
   start_stage
   start_game --no-data
+  minimise
+  wait_for 10 "the state file under \$HOME/.local/share/velkin" test -s "$xdg_state"
+  working_folder_empty
+  restore
   close_game
   head -n 1 "$work/game.err" | grep -qF "no data folder at $work/share/games/velkin or ./data" ||
     fail "no line about the missing data folder: $(cat "$work/game.err")"
   note "no data anywhere: $(head -n 1 "$work/game.err")"
-  working_folder_empty
-  [ -e "$HOME/.local" ] && fail "a game without data wrote into the home folder"
+  rm -f "$xdg_state"
 
   # --data and --fullscreen: the data named, the whole screen from the
   # start, and the state in the player's home, not in the working folder.

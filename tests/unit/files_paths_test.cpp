@@ -194,6 +194,30 @@ TEST(FilesPaths, UnwritableStateFolderFailsQuietlyAndTheNextSaveTriesAgain) {
     EXPECT_EQ(place.Load(), "again");
 }
 
+TEST(FilesPaths, OnlyACheckoutKeepsItsStateInTheWorkingFolder) {
+    struct Case {
+        DataFrom from;
+        const char* player;
+        const char* folder;
+        bool nowhere;
+    } cases[] = {
+        {DataFrom::WorkingFolder, "/home/p/.local/share/velkin", "", false},
+        {DataFrom::Installed, "/home/p/.local/share/velkin", "/home/p/.local/share/velkin", false},
+        {DataFrom::Option, "/home/p/.local/share/velkin", "/home/p/.local/share/velkin", false},
+        // A lone copy of the executable, or an installed game whose data went.
+        {DataFrom::Nowhere, "/home/p/.local/share/velkin", "/home/p/.local/share/velkin", false},
+        {DataFrom::Nowhere, "", "", true},
+        {DataFrom::WorkingFolder, "", "", false},
+    };
+    for (const Case& c : cases) {
+        DataFolder data;
+        data.from = c.from;
+        const StatePlace place = StatePlaceFor(data, c.player);
+        EXPECT_EQ(place.folder, c.folder) << "from " << static_cast<int>(c.from) << ", player folder " << c.player;
+        EXPECT_EQ(place.nowhere, c.nowhere) << "from " << static_cast<int>(c.from) << ", player folder " << c.player;
+    }
+}
+
 TEST(FilesPaths, WithNoHomeNothingIsSavedAndNothingInTheWorkingFolder) {
     TempDir work;
     const std::filesystem::path before = std::filesystem::current_path();
