@@ -54,30 +54,32 @@ int MyApp::ChooseResolution() {
     return 0;
 }
 
-namespace {
-// A game that is starting or running comes back paused with the panel open.
-void PauseForSuspend(MyApp& app) {
-    if (app.Mode > 9) {
-        app.Paused = 1;
-        app.PauseDir = 1;
-        app.PauseY = static_cast<int>(jscrh * 0.5f);
+// The player has left the window (minimised it, or another window took the
+// focus): a game that is starting or running waits with its pause panel
+// fully open. The selection on the panel stays as it was. Restoring the
+// window does the same once more; only minimising saves (OnSuspend).
+int MyApp::PauseForAbsence() {
+    if (Mode > 9) {
+        Paused = 1;
+        PauseDir = 1;
+        PauseY = static_cast<int>(jscrh * 0.5f);
     } else {
-        app.Paused = 0;
-        app.PauseDir = 0;
-        app.PauseY = 0;
+        Paused = 0;
+        PauseDir = 0;
+        PauseY = 0;
     }
+    return 0;
 }
-}  // namespace
 
 int MyApp::OnSuspend() {
-    PauseForSuspend(*this);
+    PauseForAbsence();
     SetUpdateRate(5);
     Save();
     return 0;
 }
 
 int MyApp::OnResume() {
-    PauseForSuspend(*this);
+    PauseForAbsence();
     SetUpdateRate(60);
     return 0;
 }

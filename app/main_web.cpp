@@ -64,8 +64,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     out += num("updates", static_cast<double>(g_loop->Updates()));
     out += num("renders", static_cast<double>(g_loop->Renders()));
     out += num("hdLevel", a.HDLevel) + num("boardW", a.BoardW) + num("boardH", a.BoardH);
-    out += num("cursorOn", a.CursorOn) + num("cursorX", a.CursorX) + num("cursorY", a.CursorY);
-    out += num("menuFocus", a.MenuFocus) + num("deckOpen", a.DeckOpen) + num("deckSel", a.DeckSel);
+    const KeyFocus::State keys = a.Keys ? a.Keys->s : KeyFocus::State{};
+    out += num("cursorOn", keys.cursorOn) + num("cursorX", keys.cursorX) + num("cursorY", keys.cursorY);
+    out += num("menuFocus", keys.menuStop) + num("deckOpen", a.DeckOpen) + num("deckSel", keys.deckSel);
     out += num("deck", a.Deck);
     AppendInts(out, "sequence", a.Sequence.data(),
                std::clamp(1 + a.ShownCount, 0, static_cast<int>(a.Sequence.size())));

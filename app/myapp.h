@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "../focus/key_focus.h"
 #include "../framework/framework.h"
 
 // Program-wide globals.
@@ -81,6 +83,34 @@ constexpr int PlayDown = 8;
 constexpr int PlayAction = 10;
 constexpr int PlayBack = 99;
 
+// The main menu's four small buttons, in the focus ring's Tab order.
+constexpr int FocusOff = 0;
+constexpr int FocusSound = 1;
+constexpr int FocusBadges = 2;
+constexpr int FocusDeck = 3;
+constexpr int FocusCredits = 4;
+
+// Entries of the pause panel (PauseSel); the deck button is reached by Tab
+// alone, after the sound entry.
+constexpr int PauseSelQuit = -1;
+constexpr int PauseSelResume = 0;
+constexpr int PauseSelSound = 1;
+constexpr int PauseSelDeck = 2;
+
+// The selection ring's size around an icon drawn at size 2.
+constexpr float kRingSize = 2.5f;
+
+// The deck box: eight decks in rows of four.
+constexpr int kDeckCount = 8;
+constexpr int kDecksPerRow = 4;
+
+// Where a button stands this tick, in virtual units, and the size of the
+// focus ring that fits it.
+struct Spot {
+    float x = 0, y = 0;
+    float ring = 0;
+};
+
 // Board planes.
 constexpr int PlaneValue = 0;
 constexpr int PlaneFlip = 250;
@@ -141,6 +171,9 @@ public:
 
     // ---- helpers of app/ and present/ ----
     int ChooseResolution();  // HDLevel and HDScale from the window size
+    int PauseForAbsence();   // minimised, or the window's focus lost
+    int TakeKey(int code);   // 1 once per press: KeyLatch applied
+    int DrawRing(float x, float y, float size);
 
     // ---- helpers of game/ ----
     int FitBoard();                          // BoardW, BoardH for this tick
@@ -156,19 +189,15 @@ public:
     int AddPair();
     int Burst(int burst, float x, float y);
     int StepParticles();
-    int CursorKeys();                        // the cell an action key picks, or -1
-    int DrawCursor(int x0, int y0);
-    int PlaceCursor(float x, float y);       // on the card nearest to a point, in cells
-    int MoveCursor(int dx, int dy);          // 1 when it moved
-    int CursorArt();                         // loads the frame at this level
 
     // ---- helpers of menus/ and persist/ ----
-    int SampleFocus();                       // pointer use, Tab, window focus
-    int MenuFocusKeys();                     // the menu's keys while the ring is on
-    int PressFocused();
-    int DrawMenuFocus();
-    int DeckBoxKeys();
-    int OpenDeckBox(int byKey);
+    int ToggleSound();
+    Spot MenuButtonAt(int button) const;     // FocusSound to FocusCredits
+    int PressMenuButton(int button);         // 1 when its guard let it act
+    int SelectPauseEntry(int sel, float rate);
+    int OpenDeckBox();
+    int ChooseDeck(int n);
+    Spot DeckPreviewAt(int i) const;
 
     // Fields, in the order of the state record.
     int Mode = 0;
@@ -250,26 +279,6 @@ public:
     int PauseSel = 0;
     int OverTimer = 0;
 
-    // Keyboard and gamepad focus. None of it acts before a key the game did
-    // not answer before (Tab, a shoulder button, a direction while picking)
-    // or a loss of window focus.
-    int KeyPlay = 1;                 // 0 switches all of it off (tests compare)
-    int CursorOn = 0;                // the card cursor shows while picking
-    int CursorX = -1, CursorY = -1;  // its cell; -1 until first placed
-    std::array<int, 4> DirHeld{};    // ticks each direction has been held
-    int MenuFocus = 0;               // 0 off, else a FocusStop
-    int TabStep = 0;                 // this tick: +1 Tab or right shoulder, -1 left
-    int TabHeld = 0;                 // Tab or a shoulder held last tick
-    int DeckSel = -1;                // deck box selection by keys; -1 for the pointer
-    int CursorLevel = 0;             // HDLevel of the loaded cursor frame
-    int FocusLossesSeen = 0;         // the platform's count, last tick
+    // Play by keyboard and gamepad without a pointer. Null: the pointer alone.
+    std::unique_ptr<KeyFocus> Keys = std::make_unique<KeyFocus>(*this);
 };
-
-// Stops of the menu's focus ring, in Tab order.
-constexpr int FocusOff = 0;
-constexpr int FocusSound = 1;
-constexpr int FocusBadges = 2;
-constexpr int FocusDeck = 3;
-constexpr int FocusCredits = 4;
-// The pause panel's deck button, which Tab reaches after the sound entry.
-constexpr int PauseSelDeck = 2;

@@ -65,7 +65,7 @@ int MyApp::OnUpdate() {
     }
 
     // Keyboard focus: pointer use, Tab, and the window's own focus.
-    SampleFocus();
+    if (Keys) Keys->Tick();
 
     // 8. Mode dispatch; the loader replaces it entirely.
     if (Loading == 0) {
@@ -94,7 +94,7 @@ int MyApp::OnUpdate() {
         if (Mode == ModeMenu && BadgesOpen == 1) BadgesBox();
         if (DeckOpen == 1) DeckBox();
         // Over the boxes too, so it shows on a button a box half covers.
-        if (Mode == ModeMenu) DrawMenuFocus();
+        if (Mode == ModeMenu && Keys) Keys->DrawMenuRing();
     }
 
     // 9. Asset loading. A game running when it starts is abandoned unscored.

@@ -80,7 +80,11 @@ int MyApp::Game() {
     const int y0 = static_cast<int>(jscrh * 0.5f - 33.0f * static_cast<float>(BoardH - 1));
 
     // A card the action key picks goes through the pointer's rule below.
-    const int keyPick = CursorKeys();
+    int keyPick = -1;
+    if (Keys) {
+        Keys->SteerCursor();
+        keyPick = Keys->CardPick();
+    }
 
     // Within a column lower cards are drawn first, so higher ones overlap them.
     int settled = Paused == 0 ? 1 : 0;
@@ -124,7 +128,7 @@ int MyApp::Game() {
         }
     }
 
-    DrawCursor(x0, y0);
+    if (Keys) Keys->DrawCursor(x0, y0);
     RunPhase(settled);
     StepParticles();
 

@@ -1,8 +1,8 @@
 // The boxes drawn over the menu (credits, badge list), the deck choice (over
 // the menu or the pause panel) and the badge notices at the lower left, which
 // show in every mode. The tick calls each after the screen so they draw on
-// top; the back key that closes the boxes is handled there, not here, except
-// for a deck box opened by keys over the pause panel.
+// top; the back key that closes the boxes is handled there, not here. A deck
+// box opened by keys hands them to the keys' focus (KeyFocus).
 #include "../app/myapp.h"
 
 #include <cmath>
@@ -31,9 +31,6 @@ constexpr float kScrollKeyStep = 16;
 constexpr float kDragFactor = 1.5f; // the list moves faster than the pointer
 constexpr float kEaseDiv = 6;
 constexpr float kSnap = 6;          // closer than this, the scroll snaps
-
-constexpr int kDecks = 8;
-constexpr int kDecksPerRow = 4;
 
 constexpr int kToastSlots = 13;
 constexpr int kToastLife = 240;     // ticks from award to free slot
@@ -113,21 +110,28 @@ int MyApp::BadgesBox() {
     return 0;
 }
 
-namespace {
-
-float PreviewX(int i) { return jscrw - 224 + 64.0f * static_cast<float>(i % kDecksPerRow); }
-float PreviewY(int i) { return 36 + 72.0f * static_cast<float>(i / kDecksPerRow); }
-
-// The cards change at once, in a running game too.
-void ChooseDeck(MyApp& app, int n) {
-    app.DeckOpen = 0;
-    app.Settings[1] = n;
-    app.Deck = n;
-    app.PlaySFX(SfxDialog, 1, 1, 0);
-    app.LoadImg(ImgDeck, "Deck_" + app.rstr(app.Deck, 2, "0"), 48, 64, 25, 1);
+// The eight previews in rows of four at the top right.
+Spot MyApp::DeckPreviewAt(int i) const {
+    return Spot{jscrw - 224 + 64.0f * static_cast<float>(i % kDecksPerRow),
+                36 + 72.0f * static_cast<float>(i / kDecksPerRow)};
 }
 
-}  // namespace
+// One opener for the pointer and the keys (which then select in it).
+int MyApp::OpenDeckBox() {
+    PlaySFX(SfxDialog, 1, 1, 0);
+    DeckOpen = 1;
+    return 0;
+}
+
+// The cards change at once, in a running game too.
+int MyApp::ChooseDeck(int n) {
+    DeckOpen = 0;
+    Settings[1] = n;
+    Deck = n;
+    PlaySFX(SfxDialog, 1, 1, 0);
+    LoadImg(ImgDeck, "Deck_" + rstr(Deck, 2, "0"), 48, 64, 25, 1);
+    return 0;
+}
 
 int MyApp::DeckBox() {
     const float W = jscrw;
@@ -135,57 +139,14 @@ int MyApp::DeckBox() {
     SetCol(0, 0, 0, 0.8f);
     Rect(W - 256, 0, 256, 144);
     SetCol(255, 255, 255, 1);
-    for (int i = 0; i < kDecks; ++i) {
-        if (Button(ImgPick, PreviewX(i), PreviewY(i), i) && ClickLatch == 0) {
+    for (int i = 0; i < kDeckCount; ++i) {
+        const Spot at = DeckPreviewAt(i);
+        if (Button(ImgPick, at.x, at.y, i) && ClickLatch == 0) {
             ClickLatch = 1;
-            ChooseDeck(*this, i + 1);
+            ChooseDeck(i + 1);
         }
     }
-    if (DeckOpen == 1 && DeckSel >= 0) DeckBoxKeys();
-    return 0;
-}
-
-// Opened by a key, the box has a selection the arrows move over the eight
-// decks (in rows of four) and the first action key chooses. Back closes it
-// here only outside the menu, where the tick does not.
-int MyApp::DeckBoxKeys() {
-    auto key = [this](int code) {
-        if (KeyLatch != 0 || !PlayKey(code)) return false;
-        KeyLatch = 1;
-        return true;
-    };
-    auto select = [this](int sel, float rate) {
-        if (sel < 0 || sel >= kDecks || sel == DeckSel) return;
-        DeckSel = sel;
-        PlaySFX(SfxClick, rate, 0.5f, 0);
-    };
-    if (key(PlayAction)) {
-        ChooseDeck(*this, DeckSel + 1);
-        return 0;
-    }
-    if (Mode != ModeMenu && key(PlayBack)) {
-        DeckOpen = 0;
-        return 0;
-    }
-    if (key(PlayLeft)) {
-        select(DeckSel - 1, 0.8f);
-    } else if (key(PlayRight)) {
-        select(DeckSel + 1, 1.2f);
-    } else if (key(PlayUp)) {
-        select(DeckSel - kDecksPerRow, 0.8f);
-    } else if (key(PlayDown)) {
-        select(DeckSel + kDecksPerRow, 1.2f);
-    }
-    CursorArt();
-    ResetDraw();
-    DrawImg(ImgCursor, PreviewX(DeckSel), PreviewY(DeckSel), 0);
-    return 0;
-}
-
-int MyApp::OpenDeckBox(int byKey) {
-    PlaySFX(SfxDialog, 1, 1, 0);
-    DeckOpen = 1;
-    DeckSel = byKey != 0 && Deck >= 1 && Deck <= kDecks ? Deck - 1 : byKey != 0 ? 0 : -1;
+    if (Keys && Keys->DeckBoxByKeys()) Keys->DeckBoxKeys();
     return 0;
 }
 

@@ -1,8 +1,9 @@
 // The main menu: background and logo sliding in, the sound switch, the badge
 // list, deck and credits buttons, the three difficulty buttons that start a
-// game, and the best and latest scores of the selected difficulty. Also the
-// focus ring that Tab moves over the four small buttons for the keys, and
-// LoadMenu, which enters a finished game's score in the tables and saves.
+// game, and the best and latest scores of the selected difficulty. The four
+// small buttons stand where one table says, which the keys' focus ring reads
+// too. Also LoadMenu, which enters a finished game's score in the tables and
+// saves.
 #include "../app/myapp.h"
 
 #include <string>
@@ -17,8 +18,6 @@ constexpr int kBadgeListFrame = 14; // buttons
 constexpr int kSelectedFrame = 15;
 constexpr int kLastTen = 30;        // the last-ten lists follow the top-ten lists
 constexpr int kLastActionKey = 17;  // the action keys asked for are 10 to 17
-constexpr int kRingFrame = 6;       // icons: the selection ring
-constexpr int kFocusStops = 5;      // off, then the four buttons in Tab order
 
 // "Top 10" and its scores, one per line, right-aligned in eight characters.
 std::string ScoreList(MyApp& app, const char* header, const char* single, int first, int rows) {
@@ -27,12 +26,20 @@ std::string ScoreList(MyApp& app, const char* header, const char* single, int fi
     return text;
 }
 
-// The buttons' actions, shared by the pointer and the focus ring. The switch
-// flips before the click plays: switching off is silent.
-void ToggleSound(MyApp& app) {
-    app.Settings[5] = app.Settings[5] == 0 ? 1 : 0;
-    app.PlaySFX(SfxClick, 1, 0.5f, 0);
-}
+// The four small buttons, in Tab order: where each stands (a share of the
+// screen plus units, sliding in with MenuSlide) and the ring that fits it.
+// The buttons and the keys' focus ring both read it.
+struct SmallButton {
+    double shareW, x, shareH, y, slide;
+    bool wholeX;  // x snaps to a whole unit
+    float ring;
+};
+constexpr SmallButton kSmallButtons[] = {
+    {0.5, 0, 0, 32, 4, true, kRingSize},    // sound switch
+    {0, 32, 0, 32, 4, false, kRingSize},    // badge list
+    {1, -38, 0, 38, 4, false, kRingSize},   // deck box
+    {1, -70, 1, -40, -4, false, 4.0f},      // credits, on the studio's mark
+};
 
 // The same button opens and closes the badge list.
 void ToggleBadgeList(MyApp& app) {
@@ -46,22 +53,49 @@ void OpenCredits(MyApp& app) {
     app.CreditsOpen = 1;
 }
 
-// Where a focus stop's button is this tick and how large a ring fits it.
-struct Stop {
-    float x, y, size;
-};
-Stop StopOf(const MyApp& app, int focus) {
-    const double m = app.MenuSlide, w = jscrw, h = jscrh;
-    auto f = [](double v) { return static_cast<float>(v); };
-    switch (focus) {
-    case FocusSound: return {f(static_cast<int>(w / 2)), f(32 + 4 * m), 2.5f};
-    case FocusBadges: return {32, f(32 + 4 * m), 2.5f};
-    case FocusDeck: return {f(w - 38), f(38 + 4 * m), 2.5f};
-    default: return {f(w - 70), f(h - 40 - 4 * m), 4.0f};
+}  // namespace
+
+Spot MyApp::MenuButtonAt(int button) const {
+    if (button < FocusSound || button > FocusCredits) return Spot{};
+    const SmallButton& b = kSmallButtons[button - FocusSound];
+    // In double, as the menu lays out everything.
+    double x = b.shareW * jscrw + b.x;
+    if (b.wholeX) x = static_cast<int>(x);
+    const double y = b.shareH * jscrh + b.y + b.slide * MenuSlide;
+    return Spot{static_cast<float>(x), static_cast<float>(y), b.ring};
+}
+
+// A small button pressed, by the pointer or the keys: its guard, then its
+// action with its sound. 1 when the guard let it act.
+int MyApp::PressMenuButton(int button) {
+    switch (button) {
+    case FocusSound:
+        ToggleSound();
+        return 1;
+    case FocusBadges:
+        if (DeckOpen != 0) return 0;
+        ToggleBadgeList(*this);
+        return 1;
+    case FocusDeck:
+        if (DeckOpen != 0 || BadgesOpen != 0) return 0;
+        OpenDeckBox();
+        return 1;
+    case FocusCredits:
+        if (CreditsOpen != 0 || BadgesOpen != 0) return 0;
+        OpenCredits(*this);
+        return 1;
+    default:
+        return 0;
     }
 }
 
-}  // namespace
+// The effects switch, here and on the pause panel. It flips before the click
+// plays: switching off is silent.
+int MyApp::ToggleSound() {
+    Settings[5] = Settings[5] == 0 ? 1 : 0;
+    PlaySFX(SfxClick, 1, 0.5f, 0);
+    return 0;
+}
 
 int MyApp::Menu() {
     CLS2D(0, 0, 80, 1);
@@ -91,22 +125,19 @@ int MyApp::Menu() {
     Rect(f(w - PanelW - 4 * m), 0, PanelW, f(h));
     ResetDraw();
 
+    // A small button fires on a press its guard allows (PressMenuButton).
+    auto small = [this](int slot, int button, int frame) {
+        const Spot at = MenuButtonAt(button);
+        if (Button(slot, at.x, at.y, frame) && ClickLatch == 0 && PressMenuButton(button))
+            ClickLatch = 1;
+    };
     SetSize(2);
     SetCol(50, 250, 50, 1);
-    if (Button(ImgIcons, f(static_cast<int>(w / 2)), f(32 + 4 * m),
-               Settings[5] != 0 ? kSoundOnFrame : kSoundOffFrame) &&
-        ClickLatch == 0) {
-        ClickLatch = 1;
-        ToggleSound(*this);
-    }
+    small(ImgIcons, FocusSound, Settings[5] != 0 ? kSoundOnFrame : kSoundOffFrame);
 
     SetCol(255, 255, 255, 0.75f);
     SetSize(1);
-    if (Button(ImgButtons, 32, f(32 + 4 * m), kBadgeListFrame) && ClickLatch == 0 &&
-        DeckOpen == 0) {
-        ClickLatch = 1;
-        ToggleBadgeList(*this);
-    }
+    small(ImgButtons, FocusBadges, kBadgeListFrame);
 
     // As many score rows as fit in half the screen below the top bar.
     const int lineH = static_cast<int>(ImgInfo[3 * FontImg + 1] * 1.5);
@@ -156,7 +187,7 @@ int MyApp::Menu() {
 
     // Arrows choose the difficulty, any action key starts it; one action
     // per press, tested in this order. The focus ring, while on, has them.
-    const bool ringKeys = MenuFocusKeys() != 0;
+    const bool ringKeys = Keys && Keys->MenuKeys();
     if (!ringKeys && KeyLatch == 0 && !dialogOpen && (PlayKey(PlayUp) || PlayKey(PlayLeft)) &&
         Difficulty > 1) {
         KeyLatch = 1;
@@ -181,94 +212,9 @@ int MyApp::Menu() {
     }
 
     ResetDraw();
-    if (Button(ImgDeck, f(w - 38), f(38 + 4 * m), 0) && ClickLatch == 0 && DeckOpen == 0 &&
-        BadgesOpen == 0) {
-        ClickLatch = 1;
-        PlaySFX(SfxDialog, 1, 1, 0);
-        DeckOpen = 1;
-    }
-
+    small(ImgDeck, FocusDeck, 0);
     SetSize(0.5f);
-    if (Button(ImgStudioLogo, f(w - 70), f(h - 40 - 4 * m), 0) && ClickLatch == 0 &&
-        CreditsOpen == 0 && BadgesOpen == 0) {
-        ClickLatch = 1;
-        OpenCredits(*this);
-    }
-    return 0;
-}
-
-// Tab (or a shoulder button) steps the ring over the sound switch, badge
-// list, deck and credits buttons and back to off. While it is on, the arrows
-// move it (but scroll an open badge list, as always), the first action key
-// presses its button and back turns it off once no box is left to close.
-// 1 while the ring (or a deck box opened by keys) has the keys.
-int MyApp::MenuFocusKeys() {
-    if (KeyPlay == 0) return 0;
-    if (DeckOpen == 1 && DeckSel >= 0) return 1;  // DeckBox reads them
-    if (TabStep != 0) {
-        MenuFocus = (MenuFocus + TabStep + kFocusStops) % kFocusStops;
-        PlaySFX(SfxClick, TabStep > 0 ? 1.2f : 0.8f, 0.5f, 0);
-    }
-    if (MenuFocus == FocusOff) return 0;
-
-    auto key = [this](int code) {
-        if (KeyLatch != 0 || !PlayKey(code)) return false;
-        KeyLatch = 1;
-        return true;
-    };
-    if (key(PlayBack)) {
-        MenuFocus = FocusOff;
-        PlaySFX(SfxClick, 0.8f, 0.5f, 0);
-    } else if (key(PlayAction)) {
-        PressFocused();
-    } else if (BadgesOpen == 0) {
-        if (key(PlayUp) || key(PlayLeft)) {
-            if (MenuFocus > FocusSound) {
-                --MenuFocus;
-                PlaySFX(SfxClick, 0.8f, 0.5f, 0);
-            }
-        } else if (key(PlayDown) || key(PlayRight)) {
-            if (MenuFocus < FocusCredits) {
-                ++MenuFocus;
-                PlaySFX(SfxClick, 1.2f, 0.5f, 0);
-            }
-        }
-    }
-    return 1;
-}
-
-// The focused button, pressed with its pointer guards, sound and action.
-int MyApp::PressFocused() {
-    switch (MenuFocus) {
-    case FocusSound:
-        ToggleSound(*this);
-        break;
-    case FocusBadges:
-        if (DeckOpen == 0) ToggleBadgeList(*this);
-        break;
-    case FocusDeck:
-        if (DeckOpen == 0 && BadgesOpen == 0) OpenDeckBox(1);
-        break;
-    case FocusCredits:
-        if (CreditsOpen == 0 && BadgesOpen == 0) OpenCredits(*this);
-        break;
-    default:
-        break;
-    }
-    return 0;
-}
-
-int MyApp::DrawMenuFocus() {
-    if (KeyPlay == 0 || MenuFocus == FocusOff) return 0;
-    // An open deck box hides its button; a box opened by keys shows its own
-    // selection instead.
-    if (DeckOpen == 1 && (DeckSel >= 0 || MenuFocus == FocusDeck)) return 0;
-    const Stop stop = StopOf(*this, MenuFocus);
-    ResetDraw();
-    SetSize(stop.size);
-    SetCol(255, 255, 100, 1);
-    DrawImg(ImgIcons, stop.x, stop.y, kRingFrame);
-    ResetDraw();
+    small(ImgStudioLogo, FocusCredits, 0);
     return 0;
 }
 

@@ -10,14 +10,10 @@ namespace {
 constexpr int kSlideStep = 24;    // units per tick, in and out
 constexpr int kOffTop = -64;      // where a quit leaves the panel
 constexpr int kGoneAbove = -32;   // sliding out ends once the centre passes this
-constexpr int kSelQuit = -1;
-constexpr int kSelResume = 0;
-constexpr int kSelSound = 1;
 constexpr int kIconQuit = 1;      // frames of the icon sheet
 constexpr int kIconResume = 3;
 constexpr int kIconSoundOn = 4;
 constexpr int kIconSoundOff = 5;
-constexpr int kIconRing = 6;
 
 void Resume(MyApp& app) {
     app.Paused = 1;  // still shown while it slides out
@@ -35,34 +31,19 @@ void Quit(MyApp& app) {
     app.PlaySFX(SfxClick, 0.5f, 0.5f, 0);
 }
 
-// Switched before the click plays, so turning effects off is silent.
-void ToggleSound(MyApp& app) {
-    app.Settings[5] = app.Settings[5] == 0 ? 1 : 0;
-    app.PlaySFX(SfxClick, 1.0f, 0.5f, 0);
-}
-
-void Select(MyApp& app, int sel, float rate) {
-    app.PauseSel = sel;
-    app.PlaySFX(SfxClick, rate, 0.5f, 0);
-}
-
-void Ring(MyApp& app, float x, float y) {
-    app.SetSize(2.5f);
-    app.SetCol(255, 255, 100, 1);
-    app.DrawImg(ImgIcons, x, y, kIconRing);
-}
-
 }  // namespace
+
+int MyApp::SelectPauseEntry(int sel, float rate) {
+    PauseSel = sel;
+    PlaySFX(SfxClick, rate, 0.5f, 0);
+    return 0;
+}
 
 int MyApp::PauseMenu() {
     const float W = jscrw;
     const float H = jscrh;
     // One key action per press. A deck box opened by keys has them.
-    auto key = [this](int code) {
-        if (KeyLatch != 0 || (DeckOpen == 1 && DeckSel >= 0) || !PlayKey(code)) return false;
-        KeyLatch = 1;
-        return true;
-    };
+    auto key = [this](int code) { return !(Keys && Keys->DeckBoxByKeys()) && TakeKey(code) != 0; };
 
     ResetDraw();
     SetCol(0, 0, 0, static_cast<float>(PauseY < 0 ? -PauseY : PauseY) / (0.8f * H));
@@ -79,12 +60,7 @@ int MyApp::PauseMenu() {
     }
     const float P = static_cast<float>(PauseY);
 
-    // Tab steps through every entry in reading order, the deck button last:
-    // the arrows alone never reach it.
-    if (KeyPlay != 0 && TabStep != 0 && !(DeckOpen == 1 && DeckSel >= 0)) {
-        const int order = (PauseSel - kSelQuit + TabStep + 4) % 4;
-        Select(*this, order + kSelQuit, TabStep > 0 ? 1.2f : 0.8f);
-    }
+    if (Keys) Keys->PauseTab();
 
     ResetDraw();
     if (Landscape == 1) {
@@ -114,26 +90,26 @@ int MyApp::PauseMenu() {
         ClickLatch = 1;
         Resume(*this);
     }
-    if (PauseSel == kSelResume) {
-        Ring(*this, W / 2, P);
+    if (PauseSel == PauseSelResume) {
+        DrawRing(W / 2, P, kRingSize);
         if (key(PlayAction)) {
             Resume(*this);
         } else if (key(PlayLeft) || key(PlayUp)) {
-            Select(*this, kSelQuit, 0.8f);
+            SelectPauseEntry(PauseSelQuit, 0.8f);
         } else if (key(PlayRight)) {
-            Select(*this, kSelSound, 1.2f);
+            SelectPauseEntry(PauseSelSound, 1.2f);
         }
     }
 
     SetSize(2);
     SetCol(255, 50, 50, 1);
     if (Button(ImgIcons, quitX, sideY, kIconQuit) && ClickLatch == 0 && DeckOpen == 0) Quit(*this);
-    if (PauseSel == kSelQuit) {
-        Ring(*this, quitX, sideY);
+    if (PauseSel == PauseSelQuit) {
+        DrawRing(quitX, sideY, kRingSize);
         if (key(PlayAction)) {
             Quit(*this);
         } else if (key(PlayRight) || key(PlayDown)) {
-            Select(*this, kSelResume, 0.8f);
+            SelectPauseEntry(PauseSelResume, 0.8f);
         }
     }
 
@@ -142,32 +118,23 @@ int MyApp::PauseMenu() {
     const int soundFrame = Settings[5] != 0 ? kIconSoundOn : kIconSoundOff;
     if (Button(ImgIcons, soundX, sideY, soundFrame) && ClickLatch == 0 && DeckOpen == 0) {
         ClickLatch = 1;
-        ToggleSound(*this);
+        ToggleSound();
     }
-    if (PauseSel == kSelSound) {
-        Ring(*this, soundX, sideY);
+    if (PauseSel == PauseSelSound) {
+        DrawRing(soundX, sideY, kRingSize);
         if (key(PlayAction)) {
-            ToggleSound(*this);
+            ToggleSound();
         } else if (key(PlayLeft) || key(PlayDown)) {
-            Select(*this, kSelResume, 0.8f);
+            SelectPauseEntry(PauseSelResume, 0.8f);
         }
     }
 
     ResetDraw();
     if (Button(ImgDeck, W - 38, 38, 0) && ClickLatch == 0 && DeckOpen == 0) {
         ClickLatch = 1;
-        PlaySFX(SfxDialog, 1, 1, 0);
-        DeckOpen = 1;
+        OpenDeckBox();
     }
-    if (PauseSel == PauseSelDeck) {
-        Ring(*this, W - 38, 38);
-        if (DeckOpen == 0 && key(PlayAction)) {
-            OpenDeckBox(1);
-        } else if (key(PlayDown) || key(PlayLeft)) {
-            Select(*this, kSelSound, 0.8f);
-        }
-        ResetDraw();
-    }
+    if (Keys) Keys->PauseDeckStop(W - 38, 38);
 
     if (key(PlayBack)) Resume(*this);
     return 0;

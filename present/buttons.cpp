@@ -31,3 +31,13 @@ int MyApp::MouseIn_Centered(float x, float y, float w, float h) {
     }
     return 0;
 }
+
+// The selection ring the keys move over buttons: the icon sheet's ring frame
+// in the keys' yellow. Leaves size and colour set, as a button does.
+int MyApp::DrawRing(float x, float y, float size) {
+    constexpr int kRingFrame = 6;
+    SetSize(size);
+    SetCol(255, 255, 100, 1);
+    DrawImg(ImgIcons, x, y, kRingFrame);
+    return 0;
+}

@@ -1,7 +1,8 @@
 // Logical keys: each code asked of PlayKey is held while any of its
 // keyboard keys, its joystick-0 button or (for directions) the stick past a
 // strict 0.4 holds it. A level test with no side effects; codes outside the
-// table (14 to 17 among them) are never held.
+// table (14 to 17 among them) are never held. TakeKey adds the rule of one
+// action per press.
 #include "../app/myapp.h"
 
 #include <initializer_list>
@@ -53,4 +54,12 @@ int MyApp::PlayKey(int code) {
         break;
     }
     return held ? 1 : 0;
+}
+
+// One key action per press: the first to ask while the latch is down gets
+// it, and the latch stays up until every game key is released.
+int MyApp::TakeKey(int code) {
+    if (KeyLatch != 0 || !PlayKey(code)) return 0;
+    KeyLatch = 1;
+    return 1;
 }

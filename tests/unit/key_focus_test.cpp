@@ -6,6 +6,7 @@
 // records the same pictures and sounds with these aids switched off.
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,11 +69,11 @@ TEST(CardCursor, MovesToTheNearestCardInADirection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetBoard(app, *c.board);
-        app.CursorX = c.x;
-        app.CursorY = c.y;
-        app.MoveCursor(c.dx, c.dy);
-        EXPECT_EQ(app.CursorX, c.wantX);
-        EXPECT_EQ(app.CursorY, c.wantY);
+        app.Keys->s.cursorX = c.x;
+        app.Keys->s.cursorY = c.y;
+        app.Keys->MoveCursor(c.dx, c.dy);
+        EXPECT_EQ(app.Keys->s.cursorX, c.wantX);
+        EXPECT_EQ(app.Keys->s.cursorY, c.wantY);
     }
 }
 
@@ -96,9 +97,9 @@ TEST(CardCursor, KeepsItsCellWhileItHoldsACardElseTakesTheNearest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetBoard(app, c.board);
-        app.PlaceCursor(c.x, c.y);
-        EXPECT_EQ(app.CursorX, c.wantX);
-        EXPECT_EQ(app.CursorY, c.wantY);
+        app.Keys->PlaceCursor(c.x, c.y);
+        EXPECT_EQ(app.Keys->s.cursorX, c.wantX);
+        EXPECT_EQ(app.Keys->s.cursorY, c.wantY);
     }
 }
 
@@ -118,7 +119,7 @@ void Tap(Player& p, int code) {
 // A Normal game waiting for its first picks, on a board of four cards.
 struct Picking : Player {
     Picking() : Player(2) { EXPECT_TRUE(StepUntil([&] { return ReadyToPick(); })); }
-    int CursorCell() const { return Cell(app.CursorX, app.CursorY); }
+    int CursorCell() const { return Cell(app.Keys->s.cursorX, app.Keys->s.cursorY); }
 };
 
 TEST(CardCursor, ShowsOnlyWhilePickingAndHidesOnThePointer) {
@@ -126,14 +127,14 @@ TEST(CardCursor, ShowsOnlyWhilePickingAndHidesOnThePointer) {
     // Before the picking starts a direction shows nothing.
     p.Steps(30);
     Tap(p, KeyArrowRight);
-    EXPECT_EQ(p.app.CursorOn, 0);
+    EXPECT_EQ(p.app.Keys->s.cursorOn, 0);
     EXPECT_TRUE(Frames(p.h).empty());
 
     ASSERT_TRUE(p.StepUntil([&] { return p.ReadyToPick(); }));
     Tap(p, KeyArrowRight);
     // The first press shows it on the card nearest the middle, unmoved.
-    ASSERT_EQ(p.app.CursorOn, 1);
-    EXPECT_EQ(Cell(p.app.CursorX, p.app.CursorY), Cell(5, 2));
+    ASSERT_EQ(p.app.Keys->s.cursorOn, 1);
+    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), Cell(5, 2));
     auto frames = Frames(p.h);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].x, p.ScreenX(Cell(5, 2)));
@@ -141,7 +142,7 @@ TEST(CardCursor, ShowsOnlyWhilePickingAndHidesOnThePointer) {
     EXPECT_EQ(frames[0].w, 1.0f);
     EXPECT_EQ(frames[0].alpha, 1.0f);
     Tap(p, KeyArrowRight);
-    EXPECT_EQ(Cell(p.app.CursorX, p.app.CursorY), Cell(6, 2));
+    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), Cell(6, 2));
 
     // Paused: hidden, and back where it was after the resume.
     Tap(p, KeyEscape);
@@ -155,10 +156,10 @@ TEST(CardCursor, ShowsOnlyWhilePickingAndHidesOnThePointer) {
     // The pointer moves: gone until the next direction.
     p.h.MoveTo(10, 400);
     p.Step();
-    EXPECT_EQ(p.app.CursorOn, 0);
+    EXPECT_EQ(p.app.Keys->s.cursorOn, 0);
     EXPECT_TRUE(Frames(p.h).empty());
     Tap(p, KeyArrowDown);
-    EXPECT_EQ(Cell(p.app.CursorX, p.app.CursorY), Cell(6, 2));
+    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), Cell(6, 2));
     EXPECT_EQ(Frames(p.h).size(), 1u);
 }
 
@@ -170,16 +171,16 @@ TEST(CardCursor, AHeldDirectionRepeatsAfterADelay) {
     Tap(p, KeyArrowLeft);  // shows it on (5, 2)
     p.h.hl.SetKey(KeyArrowRight, true);
     std::vector<int> movedAt;
-    int last = p.app.CursorX;
+    int last = p.app.Keys->s.cursorX;
     for (int t = 1; t <= 30; ++t) {
         p.Step();
-        if (p.app.CursorX != last) movedAt.push_back(t);
-        last = p.app.CursorX;
+        if (p.app.Keys->s.cursorX != last) movedAt.push_back(t);
+        last = p.app.Keys->s.cursorX;
     }
     p.h.hl.SetKey(KeyArrowRight, false);
     // At once, after 18 ticks (0.3 s), then every 5 until the edge.
     EXPECT_EQ(movedAt, (std::vector<int>{1, 18, 23, 28}));
-    EXPECT_EQ(p.app.CursorX, 9);
+    EXPECT_EQ(p.app.Keys->s.cursorX, 9);
 }
 
 // Everything a pick can change, for comparing two games.
@@ -222,9 +223,9 @@ TEST(CardCursor, AKeyPickTakesThePointersPath) {
                 const int c = p.FaceDown(v, right);
                 ASSERT_GE(c, 0);
                 if (byKey) {
-                    p.app.CursorOn = 1;
-                    p.app.CursorX = c % 15;
-                    p.app.CursorY = c / 15;
+                    p.app.Keys->s.cursorOn = 1;
+                    p.app.Keys->s.cursorX = c % 15;
+                    p.app.Keys->s.cursorY = c / 15;
                     p.Step();
                     Tap(p, KeySpace);
                 } else {
@@ -243,16 +244,16 @@ TEST(CardCursor, AKeyPickTakesThePointersPath) {
 
 // Every card of the board is reached from the cursor's card by the arrows.
 bool AllCardsReachable(MyApp& app) {
-    const int startX = app.CursorX, startY = app.CursorY;
+    const int startX = app.Keys->s.cursorX, startY = app.Keys->s.cursorY;
     std::vector<int> seen = {Cell(startX, startY)}, todo = seen;
     while (!todo.empty()) {
         const int c = todo.back();
         todo.pop_back();
         for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-            app.CursorX = c % 15;
-            app.CursorY = c / 15;
-            app.MoveCursor(dx, dy);
-            const int to = Cell(app.CursorX, app.CursorY);
+            app.Keys->s.cursorX = c % 15;
+            app.Keys->s.cursorY = c / 15;
+            app.Keys->MoveCursor(dx, dy);
+            const int to = Cell(app.Keys->s.cursorX, app.Keys->s.cursorY);
             if (app.Board[PlaneValue + to] == 0) return false;  // never onto a hole
             if (std::find(seen.begin(), seen.end(), to) == seen.end()) {
                 seen.push_back(to);
@@ -260,8 +261,8 @@ bool AllCardsReachable(MyApp& app) {
             }
         }
     }
-    app.CursorX = startX;
-    app.CursorY = startY;
+    app.Keys->s.cursorX = startX;
+    app.Keys->s.cursorY = startY;
     int cards = 0;
     for (int c = 0; c < 225; ++c) cards += app.Board[PlaneValue + c] != 0 ? 1 : 0;
     return static_cast<int>(seen.size()) == cards;
@@ -278,7 +279,7 @@ TEST(CardCursor, KeepsItsCellThroughShufflesAndNewPairs) {
         ASSERT_TRUE(p.StepUntil([&] { return p.ReadyToPick(); }));
         if (round > 1) {
             // Still on its cell, shown without a new key.
-            EXPECT_EQ(Cell(p.app.CursorX, p.app.CursorY), home);
+            EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), home);
             ASSERT_EQ(Frames(p.h).size(), 1u);
             EXPECT_EQ(Frames(p.h)[0].x, p.ScreenX(home));
             EXPECT_EQ(Frames(p.h)[0].y, p.ScreenY(home));
@@ -289,33 +290,33 @@ TEST(CardCursor, KeepsItsCellThroughShufflesAndNewPairs) {
         p.shown.clear();
         for (int v : seen) {
             const int c = p.FaceDown(v);
-            p.app.CursorX = c % 15;
-            p.app.CursorY = c / 15;
+            p.app.Keys->s.cursorX = c % 15;
+            p.app.Keys->s.cursorY = c / 15;
             Tap(p, KeySpace);
         }
-        p.app.CursorX = home % 15;
-        p.app.CursorY = home / 15;
+        p.app.Keys->s.cursorX = home % 15;
+        p.app.Keys->s.cursorY = home / 15;
         ASSERT_TRUE(p.AwaitJudging());
         EXPECT_EQ(p.app.Lives, 3);
     }
     EXPECT_EQ(p.app.PairCount, 4);
 
     // A new game leaves its cell empty: the first press finds the nearest card.
-    p.app.CursorX = 0;
-    p.app.CursorY = 0;
-    p.app.CursorOn = 0;
+    p.app.Keys->s.cursorX = 0;
+    p.app.Keys->s.cursorY = 0;
+    p.app.Keys->s.cursorOn = 0;
     p.app.Mode = ModeLoadGame;
     ASSERT_TRUE(p.StepUntil([&] { return p.app.Mode == ModeGame && p.ReadyToPick(); }));
     Tap(p, KeyArrowUp);
-    EXPECT_EQ(Cell(p.app.CursorX, p.app.CursorY), Cell(5, 2));
+    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), Cell(5, 2));
 }
 
 TEST(CardCursor, OnePickPerPressAndNoneOnACardAlreadyUp) {
     Picking p;
     const int first = p.FaceDown(p.Value(p.shown[0]));
-    p.app.CursorOn = 1;
-    p.app.CursorX = first % 15;
-    p.app.CursorY = first / 15;
+    p.app.Keys->s.cursorOn = 1;
+    p.app.Keys->s.cursorX = first % 15;
+    p.app.Keys->s.cursorY = first / 15;
     p.h.hl.SetKey(KeySpace, true);
     p.Steps(30);  // held: one pick
     EXPECT_EQ(p.app.PickCount, 1);
@@ -327,10 +328,25 @@ TEST(CardCursor, OnePickPerPressAndNoneOnACardAlreadyUp) {
 
 // ------------------------------------------- the pointer-only game is the same
 
-// The display list of every tick, the sounds and the saved state.
+// One call on the sound channels: a play with its file, or a setting of
+// rate, volume or pan with its value.
+struct ChannelCall {
+    long tick;
+    HeadlessPlatform::ChannelOp op;
+    int channel;
+    std::string path;
+    float value;
+    bool operator==(const ChannelCall&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ChannelCall& c) {
+    return out << "tick " << c.tick << " op " << static_cast<int>(c.op) << " channel " << c.channel << " "
+               << c.path << " " << c.value;
+}
+
+// The display list of every tick, the sound calls and the saved state.
 struct Trace {
     std::vector<std::vector<float>> lists;
-    std::vector<std::pair<long, int>> sounds;
+    std::vector<ChannelCall> sounds;
     std::string state;
 };
 
@@ -344,10 +360,11 @@ void Click(Player& p, float x, float y) {
 
 Trace PlayWithThePointer(bool keyAids) {
     Player p(3);
-    p.app.KeyPlay = keyAids ? 1 : 0;
+    if (!keyAids) p.app.Keys.reset();
     Trace t;
     p.afterTick = [&] {
         t.lists.emplace_back(p.app.DrawList.begin(), p.app.DrawList.begin() + p.app.DrawLen);
+        for (const auto& c : p.h.hl.channelLog) t.sounds.push_back({p.tick, c.op, c.channel, c.path, c.value});
     };
     // Won, lost with a wrong first pick, won, then lost twice: over.
     const std::vector<std::vector<int>> rounds = {{}, {1}, {}, {2}, {1}};
@@ -365,7 +382,6 @@ Trace PlayWithThePointer(bool keyAids) {
     Click(p, 640 - 38, 38);   // the deck box
     Click(p, 640 - 160, 36);  // deck 2
     p.Steps(5);
-    for (const SoundAt& a : p.sounds) t.sounds.push_back({a.tick, a.slot});
     p.app.Save();
     t.state = p.h.hl.LoadState();
     return t;
@@ -381,7 +397,10 @@ TEST(KeyAids, APointerOnlyGameRecordsTheSameWithThemSwitchedOff) {
         ASSERT_EQ(std::memcmp(on.lists[i].data(), off.lists[i].data(), on.lists[i].size() * sizeof(float)), 0)
             << "tick " << i;
     }
-    EXPECT_EQ(on.sounds, off.sounds);
+    // Every play with its rate, volume and pan, on the same channel.
+    ASSERT_GT(on.sounds.size(), 100u);
+    ASSERT_EQ(on.sounds.size(), off.sounds.size());
+    for (std::size_t i = 0; i < on.sounds.size(); ++i) ASSERT_EQ(on.sounds[i], off.sounds[i]) << "call " << i;
     EXPECT_EQ(on.state, off.state);
     EXPECT_FALSE(on.state.empty());
 }
@@ -426,31 +445,31 @@ TEST_F(MenuRing, TabVisitsTheFourButtonsThenTurnsOff) {
             h.Tick();
         }
         h.Tap(round == 0 ? KeyTab : kShoulderR);
-        EXPECT_EQ(app.MenuFocus, FocusOff);
+        EXPECT_EQ(app.Keys->s.menuStop, FocusOff);
         EXPECT_EQ(Ring().w, 0);
     }
     // The left shoulder goes the other way round.
     h.Tap(kShoulderL);
-    EXPECT_EQ(app.MenuFocus, FocusCredits);
+    EXPECT_EQ(app.Keys->s.menuStop, FocusCredits);
     h.Tap(kShoulderL);
-    EXPECT_EQ(app.MenuFocus, FocusDeck);
+    EXPECT_EQ(app.Keys->s.menuStop, FocusDeck);
 }
 
 TEST_F(MenuRing, ArrowsMoveItAndNoKeyStartsAGame) {
     h.Tap(KeyTab);
     for (int code : {KeyArrowRight, KeyArrowDown, KeyArrowRight, KeyArrowRight})
         h.Tap(code);
-    EXPECT_EQ(app.MenuFocus, FocusCredits);  // stops at the last button
+    EXPECT_EQ(app.Keys->s.menuStop, FocusCredits);  // stops at the last button
     for (int code : {KeyArrowLeft, KeyArrowUp, KeyArrowUp, KeyArrowUp})
         h.Tap(code);
-    EXPECT_EQ(app.MenuFocus, FocusSound);
+    EXPECT_EQ(app.Keys->s.menuStop, FocusSound);
     EXPECT_EQ(app.Difficulty, 2);
     for (int code : {'X', 'C', 'V'}) h.Tap(code);
     EXPECT_EQ(app.Mode, ModeMenu);
 
     // Back turns it off, and the keys are the difficulty's again.
     h.Tap(KeyEscape);
-    EXPECT_EQ(app.MenuFocus, FocusOff);
+    EXPECT_EQ(app.Keys->s.menuStop, FocusOff);
     h.Tap(KeyArrowLeft);
     EXPECT_EQ(app.Difficulty, 1);
 }
@@ -489,17 +508,17 @@ TEST_F(MenuRing, TheActionKeyPressesTheButtonWithItsGuards) {
     EXPECT_EQ(app.CreditsOpen, 1);
     h.Tap(KeyEscape);
     EXPECT_EQ(app.CreditsOpen, 0);
-    EXPECT_EQ(app.MenuFocus, FocusCredits);
+    EXPECT_EQ(app.Keys->s.menuStop, FocusCredits);
     h.Tap(KeyEscape);
-    EXPECT_EQ(app.MenuFocus, FocusOff);
+    EXPECT_EQ(app.Keys->s.menuStop, FocusOff);
 }
 
 TEST_F(MenuRing, ThePointerTakesTheFocusBack) {
     h.Tap(KeyTab);
-    ASSERT_EQ(app.MenuFocus, FocusSound);
+    ASSERT_EQ(app.Keys->s.menuStop, FocusSound);
     h.MoveTo(200, 200);
     h.Tick();
-    EXPECT_EQ(app.MenuFocus, FocusOff);
+    EXPECT_EQ(app.Keys->s.menuStop, FocusOff);
     EXPECT_EQ(Ring().w, 0);
 }
 
@@ -509,7 +528,7 @@ TEST_F(MenuRing, TheDeckBoxByKeys) {
     for (int i = 0; i < 3; ++i) h.Tap(KeyTab);
     Press(KeySpace);
     ASSERT_EQ(app.DeckOpen, 1);
-    EXPECT_EQ(app.DeckSel, 0);  // on the current deck
+    EXPECT_EQ(app.Keys->s.deckSel, 0);  // on the current deck
     struct Move {
         int key, sel;
     } moves[] = {{KeyArrowLeft, 0}, {KeyArrowUp, 0},   {KeyArrowRight, 1}, {KeyArrowDown, 5},
@@ -517,7 +536,7 @@ TEST_F(MenuRing, TheDeckBoxByKeys) {
                  {KeyArrowUp, 3}};
     for (const Move& m : moves) {
         h.Tap(m.key);
-        EXPECT_EQ(app.DeckSel, m.sel) << "key " << m.key;
+        EXPECT_EQ(app.Keys->s.deckSel, m.sel) << "key " << m.key;
         ASSERT_EQ(h.ImagesOf(ImgCursor).size(), 1u);
         EXPECT_EQ(h.ImagesOf(ImgCursor)[0].x, 640 - 224 + 64 * (m.sel % 4));
         EXPECT_EQ(h.ImagesOf(ImgCursor)[0].y, 36 + 72 * (m.sel / 4));
@@ -544,7 +563,7 @@ TEST_F(MenuRing, TheDeckBoxByKeys) {
 TEST_F(MenuRing, ADeckBoxOpenedByThePointerKeepsTheArrowsForTheDifficulty) {
     h.Click(640 - 38, 38);
     ASSERT_EQ(app.DeckOpen, 1);
-    EXPECT_EQ(app.DeckSel, -1);
+    EXPECT_EQ(app.Keys->s.deckSel, -1);
     h.Tap(KeyArrowLeft);
     EXPECT_EQ(app.Difficulty, 1);
     EXPECT_TRUE(h.ImagesOf(ImgCursor).empty());
@@ -570,7 +589,7 @@ TEST(PauseDeck, TabReachesTheDeckButtonAndItsBoxTakesTheKeys) {
 
     Tap(p, KeySpace);
     ASSERT_EQ(p.app.DeckOpen, 1);
-    EXPECT_EQ(p.app.DeckSel, 0);
+    EXPECT_EQ(p.app.Keys->s.deckSel, 0);
     Tap(p, KeyArrowRight);
     Tap(p, KeyArrowRight);
     EXPECT_EQ(p.app.PauseSel, PauseSelDeck);  // the box had the arrows
@@ -585,6 +604,38 @@ TEST(PauseDeck, TabReachesTheDeckButtonAndItsBoxTakesTheKeys) {
     EXPECT_EQ(p.app.Deck, 2);
     EXPECT_EQ(p.app.DeckOpen, 0);
     EXPECT_EQ(p.app.Paused, 1);
+}
+
+TEST(PauseDeck, ABoxOpenedByKeysShowsOneSelection) {
+    Player p(2);
+    p.Steps(10);
+    Tap(p, KeyEscape);
+    p.Steps(15);
+    Tap(p, KeyTab);
+    Tap(p, KeyTab);
+    ASSERT_EQ(p.app.PauseSel, PauseSelDeck);
+    auto rings = [&] {
+        std::vector<Record> found;
+        for (const Record& r : p.h.ImagesOf(ImgIcons))
+            if (r.frame == 6) found.push_back(r);
+        return found;
+    };
+    ASSERT_EQ(rings().size(), 1u);  // on the deck button
+    EXPECT_EQ(rings()[0].x, 640 - 38);
+
+    Tap(p, KeySpace);
+    ASSERT_EQ(p.app.DeckOpen, 1);
+    // The box's own frame on a deck, and no ring under the box.
+    EXPECT_EQ(p.h.ImagesOf(ImgCursor).size(), 1u);
+    EXPECT_TRUE(rings().empty());
+    Tap(p, KeyArrowRight);
+    EXPECT_TRUE(rings().empty());
+
+    // Closed by back: the ring is back on the deck button.
+    Tap(p, KeyEscape);
+    ASSERT_EQ(p.app.DeckOpen, 0);
+    ASSERT_EQ(rings().size(), 1u);
+    EXPECT_EQ(rings()[0].x, 640 - 38);
 }
 
 // ------------------------------------------------------------ focus loss
@@ -638,6 +689,41 @@ TEST(FocusLoss, ChangesNothingInTheMenuOrAnEndedGame) {
     EXPECT_EQ(h.app->Paused, 0);
 }
 
+TEST(FocusLoss, KeepsThePanelsSelectionAsMinimisingDoes) {
+    // A window manager may report the lost focus a tick before the minimise:
+    // either way, after the restore Enter does what it did before.
+    for (bool focusFirst : {false, true}) {
+        SCOPED_TRACE(focusFirst ? "focus lost, then minimised" : "minimised");
+        Player p(2);
+        p.Steps(10);
+        Tap(p, KeyEscape);  // pause, select the sound entry, resume
+        p.Steps(15);
+        Tap(p, KeyArrowRight);
+        ASSERT_EQ(p.app.PauseSel, PauseSelSound);
+        Tap(p, KeyEscape);
+        p.Steps(15);
+        ASSERT_EQ(p.app.Paused, 0);
+
+        const int saves = p.h.hl.saves;
+        if (focusFirst) {
+            p.h.hl.SetFocused(false);
+            p.Step();
+        }
+        p.h.hl.minimized = true;
+        p.Step();
+        p.h.hl.minimized = false;
+        p.h.hl.SetFocused(true);
+        p.Step();
+        EXPECT_EQ(p.h.hl.saves, saves + 1);  // the minimise saved, once
+        EXPECT_EQ(p.app.Paused, 1);
+        EXPECT_EQ(p.app.PauseY, 240);
+        EXPECT_EQ(p.app.PauseSel, PauseSelSound);
+        Tap(p, KeyEnter);
+        EXPECT_EQ(p.app.Settings[5], 0) << "Enter switches the sound off";
+        EXPECT_EQ(p.app.Paused, 1);
+    }
+}
+
 // -------------------------------------------------------------- joystick
 
 TEST(Joystick, ThePadPlaysTheSame) {
@@ -647,13 +733,17 @@ TEST(Joystick, ThePadPlaysTheSame) {
     p.Step();
     p.h.hl.joyX = 0;
     p.Step();
-    ASSERT_EQ(p.app.CursorOn, 1);
+    ASSERT_EQ(p.app.Keys->s.cursorOn, 1);
     const int target = p.FaceDown(p.Value(p.shown[0]));
-    const int targetX = target % 15;
-    while (p.app.CursorX != targetX) Tap(p, p.app.CursorX < targetX ? kPadRight : KeyJoy0Button0 + 8);
-    const int targetY = target / 15;
-    while (p.app.CursorY != targetY)
-        Tap(p, p.app.CursorY < targetY ? KeyJoy0Button0 + 11 : KeyJoy0Button0 + 9);
+    // Bounded: a d-pad that does not move the cursor fails here, not hangs.
+    const KeyFocus::State& keys = p.app.Keys->s;
+    const int targetX = target % 15, targetY = target / 15;
+    for (int i = 0; i < 15 && keys.cursorX != targetX; ++i)
+        Tap(p, keys.cursorX < targetX ? kPadRight : KeyJoy0Button0 + 8);
+    ASSERT_EQ(keys.cursorX, targetX) << "the d-pad's left and right did not reach the column";
+    for (int i = 0; i < 15 && keys.cursorY != targetY; ++i)
+        Tap(p, keys.cursorY < targetY ? KeyJoy0Button0 + 11 : KeyJoy0Button0 + 9);
+    ASSERT_EQ(keys.cursorY, targetY) << "the d-pad's up and down did not reach the row";
     Tap(p, kPadA);
     EXPECT_EQ(p.app.PickCount, 1);
     EXPECT_EQ(p.app.Combo, 1);
@@ -677,7 +767,7 @@ TEST_F(MenuRing, ThePadsShouldersAndButtonsWorkTheMenu) {
     h.Tap(kPadA);
     EXPECT_EQ(app.Deck, 2);
     h.Tap(kPadBack);
-    EXPECT_EQ(app.MenuFocus, FocusOff);
+    EXPECT_EQ(app.Keys->s.menuStop, FocusOff);
 }
 
 }  // namespace

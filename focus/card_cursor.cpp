@@ -2,12 +2,11 @@
 // action key (keyboard or gamepad). A direction shows it while the game waits
 // for picks; a held direction repeats like a text cursor; the action key
 // picks through the same rule as the pointer (Game applies it in the board
-// pass). Any use of the pointer hides it again (SampleFocus).
-#include "../app/myapp.h"
-
+// pass). Any use of the pointer hides it again (Tick).
 #include <cstdlib>
 
-#include "board.h"
+#include "../app/myapp.h"
+#include "../game/board.h"
 
 using namespace board;
 
@@ -27,75 +26,82 @@ bool HasCard(const MyApp& app, int x, int y) {
            app.Board[PlaneValue + Cell(x, y)] != 0;
 }
 
+// The cards wait for picks and nothing else has the keys.
+bool Picking(const MyApp& app, const KeyFocus& keys) {
+    return app.Paused == 0 && app.GameEnded == 0 && app.Phase == PhasePick && !keys.DeckBoxByKeys();
+}
+
 }  // namespace
 
-int MyApp::CursorKeys() {
-    if (KeyPlay == 0) return -1;
+bool KeyFocus::CursorShown() const {
+    return s.cursorOn != 0 && Picking(app_, *this) && HasCard(app_, s.cursorX, s.cursorY);
+}
+
+void KeyFocus::SteerCursor() {
+    // Held directions are counted on every tick, so a key held into the
+    // picking does not fire again at once.
     bool fire[4];
     bool any = false;
     for (int d = 0; d < 4; ++d) {
-        int& held = DirHeld[d];
-        held = PlayKey(kDirections[d].key) ? held + 1 : 0;
+        int& held = s.dirHeld[d];
+        held = app_.PlayKey(kDirections[d].key) ? held + 1 : 0;
         fire[d] = held == 1 || held == kRepeatDelay;
         if (held == kRepeatDelay) held -= kRepeatEvery;
         any = any || fire[d];
     }
-    if (Paused != 0 || GameEnded != 0 || Phase != PhasePick) return -1;
-    if (DeckOpen == 1 && DeckSel >= 0) return -1;  // the deck box has the keys
+    if (!Picking(app_, *this)) return;
 
-    if (CursorOn == 0) {
-        if (!any) return -1;
+    if (s.cursorOn == 0) {
+        if (!any) return;
         // The first press only shows it: where it was, or mid-board.
-        CursorOn = 1;
-        if (CursorX < 0)
-            PlaceCursor(0.5f * static_cast<float>(BoardW - 1), 0.5f * static_cast<float>(BoardH - 1));
+        s.cursorOn = 1;
+        if (s.cursorX < 0)
+            PlaceCursor(0.5f * static_cast<float>(app_.BoardW - 1), 0.5f * static_cast<float>(app_.BoardH - 1));
         else
-            PlaceCursor(static_cast<float>(CursorX), static_cast<float>(CursorY));
+            PlaceCursor(static_cast<float>(s.cursorX), static_cast<float>(s.cursorY));
     } else {
-        PlaceCursor(static_cast<float>(CursorX), static_cast<float>(CursorY));
+        PlaceCursor(static_cast<float>(s.cursorX), static_cast<float>(s.cursorY));
         for (int d = 0; d < 4; ++d)
             if (fire[d]) MoveCursor(kDirections[d].dx, kDirections[d].dy);
     }
+}
 
-    if (KeyLatch == 0 && PlayKey(PlayAction) && HasCard(*this, CursorX, CursorY)) {
-        KeyLatch = 1;
-        return Cell(CursorX, CursorY);
-    }
-    return -1;
+int KeyFocus::CardPick() {
+    if (!CursorShown() || !app_.TakeKey(PlayAction)) return -1;
+    return Cell(s.cursorX, s.cursorY);
 }
 
 // On the card nearest to a point given in cells (it may lie between them),
 // by distance on the screen; the first in column order on a tie. A card on
 // the point itself keeps it there.
-int MyApp::PlaceCursor(float x, float y) {
+void KeyFocus::PlaceCursor(float x, float y) {
     float best = -1;
-    for (int cx = 0; cx < BoardW; ++cx) {
-        for (int cy = 0; cy < BoardH; ++cy) {
-            if (!HasCard(*this, cx, cy)) continue;
+    for (int cx = 0; cx < app_.BoardW; ++cx) {
+        for (int cy = 0; cy < app_.BoardH; ++cy) {
+            if (!HasCard(app_, cx, cy)) continue;
             const float dx = static_cast<float>(kCellW) * (static_cast<float>(cx) - x);
             const float dy = static_cast<float>(kCellH) * (static_cast<float>(cy) - y);
             const float d = dx * dx + dy * dy;
             if (best < 0 || d < best) {
                 best = d;
-                CursorX = cx;
-                CursorY = cy;
+                s.cursorX = cx;
+                s.cursorY = cy;
             }
         }
     }
-    return 0;
 }
 
 // The nearest card in the direction: along the same row or column first,
 // skipping empty cells; else the nearest within 45 degrees of it. None: the
 // cursor stays, at the edge of the cards.
-int MyApp::MoveCursor(int dx, int dy) {
+bool KeyFocus::MoveCursor(int dx, int dy) {
     int bestX = -1, bestY = -1;
     int bestScore = 0, bestSide = 0;
-    for (int x = 0; x < BoardW; ++x) {
-        for (int y = 0; y < BoardH; ++y) {
-            if (!HasCard(*this, x, y)) continue;
-            const int ahead = (x - CursorX) * dx + (y - CursorY) * dy;
-            const int side = dx != 0 ? std::abs(y - CursorY) : std::abs(x - CursorX);
+    for (int x = 0; x < app_.BoardW; ++x) {
+        for (int y = 0; y < app_.BoardH; ++y) {
+            if (!HasCard(app_, x, y)) continue;
+            const int ahead = (x - s.cursorX) * dx + (y - s.cursorY) * dy;
+            const int side = dx != 0 ? std::abs(y - s.cursorY) : std::abs(x - s.cursorX);
             if (ahead <= 0 || side > ahead) continue;
             // The same line beats any diagonal; then the shortest way there.
             const int score = (side == 0 ? 0 : 1000) + ahead + side;
@@ -107,29 +113,24 @@ int MyApp::MoveCursor(int dx, int dy) {
             }
         }
     }
-    if (bestX < 0) return 0;
-    CursorX = bestX;
-    CursorY = bestY;
-    return 1;
+    if (bestX < 0) return false;
+    s.cursorX = bestX;
+    s.cursorY = bestY;
+    return true;
 }
 
-int MyApp::DrawCursor(int x0, int y0) {
-    if (KeyPlay == 0 || CursorOn == 0 || Paused != 0 || GameEnded != 0 || Phase != PhasePick)
-        return 0;
-    if (DeckOpen == 1 && DeckSel >= 0) return 0;
-    if (!HasCard(*this, CursorX, CursorY)) return 0;
+void KeyFocus::DrawCursor(int x0, int y0) {
+    if (!CursorShown()) return;
     CursorArt();
-    ResetDraw();
-    DrawImg(ImgCursor, static_cast<float>(x0 + kCellW * CursorX),
-            static_cast<float>(y0 + kCellH * CursorY), 0);
-    return 0;
+    app_.ResetDraw();
+    app_.DrawImg(ImgCursor, static_cast<float>(x0 + kCellW * s.cursorX),
+                 static_cast<float>(y0 + kCellH * s.cursorY), 0);
 }
 
 // Not one of the loader's stages: a player who never uses the keys never
 // loads it. Loaded again when the window's size changes the level.
-int MyApp::CursorArt() {
-    if (CursorLevel == HDLevel) return 0;
-    CursorLevel = HDLevel;
-    LoadImg(ImgCursor, "cursor", 64, 80, 1, 1);
-    return 0;
+void KeyFocus::CursorArt() {
+    if (s.cursorLevel == app_.HDLevel) return;
+    s.cursorLevel = app_.HDLevel;
+    app_.LoadImg(ImgCursor, "cursor", 64, 80, 1, 1);
 }

@@ -1,0 +1,165 @@
+// The keyboard's focus outside the board (see key_focus.h): the tick's
+// sampling of pointer use, Tab and the window's focus; the main menu's ring
+// over its four small buttons; the pause panel's Tab order, which reaches
+// its deck button; and the deck box's selection by keys.
+#include "key_focus.h"
+
+#include "../app/myapp.h"
+
+namespace {
+
+constexpr int kLeftShoulder = KeyJoy0Button0 + 4;
+constexpr int kRightShoulder = KeyJoy0Button0 + 5;
+constexpr int kForward = 1;  // bits of tabHeld
+constexpr int kBackward = 2;
+constexpr int kMenuStops = 5;  // off, then the four small buttons in Tab order
+constexpr int kPauseStops = 4; // quit, resume, sound, deck
+
+}  // namespace
+
+void KeyFocus::Tick() {
+    s.tabStep = 0;
+    if (app_.MDown != 0 || app_.MX != app_.OldMX || app_.MY != app_.OldMY) {
+        s.cursorOn = 0;
+        s.menuStop = FocusOff;
+        s.deckSel = -1;
+    }
+
+    // Tab has no logical key (KeyLatch does not see it): one step per press.
+    const int held = ((KeyDown(KeyTab) || KeyDown(kRightShoulder)) ? kForward : 0) |
+                     (KeyDown(kLeftShoulder) ? kBackward : 0);
+    if ((held & kForward) && !(s.tabHeld & kForward))
+        s.tabStep = 1;
+    else if ((held & kBackward) && !(s.tabHeld & kBackward))
+        s.tabStep = -1;
+    s.tabHeld = held;
+
+    // Alt-tab away and the reveal would go on unseen: paused as if minimised,
+    // without the save.
+    const int losses = WindowFocusLosses();
+    if (losses != s.focusLossesSeen) {
+        s.focusLossesSeen = losses;
+        if (PausingOnFocusLoss()) app_.PauseForAbsence();
+    }
+}
+
+// A running game whose panel is not already open (or opening).
+bool KeyFocus::PausingOnFocusLoss() const {
+    return app_.Mode == ModeGame && app_.Loading == 0 && app_.GameEnded == 0 &&
+           (app_.Paused == 0 || app_.PauseDir == -1);
+}
+
+bool KeyFocus::DeckBoxByKeys() const { return app_.DeckOpen == 1 && s.deckSel >= 0; }
+
+// ------------------------------------------------------------ main menu
+
+// Tab (or a shoulder button) steps the ring over the sound switch, badge
+// list, deck and credits buttons and back to off. While it is on, the arrows
+// move it (but scroll an open badge list, as always), the first action key
+// presses its button and back turns it off once no box is left to close.
+bool KeyFocus::MenuKeys() {
+    if (DeckBoxByKeys()) return true;  // DeckBoxKeys reads them
+    if (s.tabStep != 0) {
+        s.menuStop = (s.menuStop + s.tabStep + kMenuStops) % kMenuStops;
+        app_.PlaySFX(SfxClick, s.tabStep > 0 ? 1.2f : 0.8f, 0.5f, 0);
+    }
+    if (s.menuStop == FocusOff) return false;
+
+    if (app_.TakeKey(PlayBack)) {
+        s.menuStop = FocusOff;
+        app_.PlaySFX(SfxClick, 0.8f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayAction)) {
+        // The pointer's guards and actions; a box the keys open has them.
+        if (app_.PressMenuButton(s.menuStop) && s.menuStop == FocusDeck) SelectCurrentDeck();
+    } else if (app_.BadgesOpen == 0) {
+        if (app_.TakeKey(PlayUp) || app_.TakeKey(PlayLeft)) {
+            if (s.menuStop > FocusSound) {
+                --s.menuStop;
+                app_.PlaySFX(SfxClick, 0.8f, 0.5f, 0);
+            }
+        } else if (app_.TakeKey(PlayDown) || app_.TakeKey(PlayRight)) {
+            if (s.menuStop < FocusCredits) {
+                ++s.menuStop;
+                app_.PlaySFX(SfxClick, 1.2f, 0.5f, 0);
+            }
+        }
+    }
+    return true;
+}
+
+void KeyFocus::DrawMenuRing() {
+    if (s.menuStop == FocusOff) return;
+    // An open deck box hides its button; a box opened by keys shows its own
+    // selection instead.
+    if (app_.DeckOpen == 1 && (DeckBoxByKeys() || s.menuStop == FocusDeck)) return;
+    const Spot button = app_.MenuButtonAt(s.menuStop);
+    app_.ResetDraw();
+    app_.DrawRing(button.x, button.y, button.ring);
+    app_.ResetDraw();
+}
+
+// ----------------------------------------------------------- pause panel
+
+// Tab steps through every entry in reading order, the deck button last: the
+// arrows alone never reach it.
+void KeyFocus::PauseTab() {
+    if (s.tabStep == 0 || DeckBoxByKeys()) return;
+    const int order = (app_.PauseSel - PauseSelQuit + s.tabStep + kPauseStops) % kPauseStops;
+    app_.SelectPauseEntry(order + PauseSelQuit, s.tabStep > 0 ? 1.2f : 0.8f);
+}
+
+void KeyFocus::PauseDeckStop(float x, float y) {
+    if (app_.PauseSel != PauseSelDeck) return;
+    // Under an open deck box the ring would be a second selection.
+    if (app_.DeckOpen == 0) app_.DrawRing(x, y, kRingSize);
+    if (!DeckBoxByKeys()) {
+        if (app_.DeckOpen == 0 && app_.TakeKey(PlayAction))
+            OpenDeckBox();
+        else if (app_.TakeKey(PlayDown) || app_.TakeKey(PlayLeft))
+            app_.SelectPauseEntry(PauseSelSound, 0.8f);
+    }
+    app_.ResetDraw();
+}
+
+// ------------------------------------------------------------- deck box
+
+void KeyFocus::OpenDeckBox() {
+    app_.OpenDeckBox();
+    SelectCurrentDeck();
+}
+
+void KeyFocus::SelectCurrentDeck() {
+    s.deckSel = app_.Deck >= 1 && app_.Deck <= kDeckCount ? app_.Deck - 1 : 0;
+}
+
+// The arrows move the selection over the decks (in rows of four) and the
+// first action key chooses. Back closes the box here only outside the menu,
+// where the tick does not.
+void KeyFocus::DeckBoxKeys() {
+    auto select = [this](int sel, float rate) {
+        if (sel < 0 || sel >= kDeckCount || sel == s.deckSel) return;
+        s.deckSel = sel;
+        app_.PlaySFX(SfxClick, rate, 0.5f, 0);
+    };
+    if (app_.TakeKey(PlayAction)) {
+        app_.ChooseDeck(s.deckSel + 1);
+        return;
+    }
+    if (app_.Mode != ModeMenu && app_.TakeKey(PlayBack)) {
+        app_.DeckOpen = 0;
+        return;
+    }
+    if (app_.TakeKey(PlayLeft)) {
+        select(s.deckSel - 1, 0.8f);
+    } else if (app_.TakeKey(PlayRight)) {
+        select(s.deckSel + 1, 1.2f);
+    } else if (app_.TakeKey(PlayUp)) {
+        select(s.deckSel - kDecksPerRow, 0.8f);
+    } else if (app_.TakeKey(PlayDown)) {
+        select(s.deckSel + kDecksPerRow, 1.2f);
+    }
+    CursorArt();
+    app_.ResetDraw();
+    const Spot deck = app_.DeckPreviewAt(s.deckSel);
+    app_.DrawImg(ImgCursor, deck.x, deck.y, 0);
+}
