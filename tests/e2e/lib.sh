@@ -289,7 +289,9 @@ tap_key() { xdotool keydown "$1" sleep 0.005 keyup "$1"; }
 
 # ---- the state file ----
 
-state_file() { echo "$run/.velkinstate"; }
+# (in the working folder, where a game with ./data keeps it, unless a scenario
+# sets state_path).
+state_file() { echo "${state_path:-$run/.velkinstate}"; }
 
 # state_field NAME [FILE]: a line of eye.py's reading of the state file
 # (settings, badges, topD, lastD); fails the test on a bad checksum.

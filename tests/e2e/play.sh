@@ -25,7 +25,8 @@
 #   damaged   one edited score: that table is reset with a message, the
 #             settings, badges and other tables load
 #   nodata    with no data folder, and with a broken one, the game starts,
-#             plays a game through the keyboard and closes cleanly
+#             plays a game through the keyboard, saves (with no data, in
+#             the player's home) and closes cleanly
 #   quick     taps (press and release a few milliseconds apart) press a
 #             button and pick cards; quick key taps pause and quit
 #   keys      a whole game at Hard with the keyboard alone, not one pointer
@@ -464,11 +465,21 @@ keyboard_game() {
 }
 
 scenario_nodata() {
+  # No data anywhere: the state goes where an installed game keeps it, in
+  # the player's home (a fresh one here), never into the working folder.
+  local home_before=$HOME
+  export HOME="$work/home"
+  unset XDG_DATA_HOME
+  mkdir -p "$HOME"
+  state_path="$HOME/.local/share/velkin/.velkinstate"
   start_game --no-data
   keyboard_game
+  [ -e "$run/.velkinstate" ] && fail "a game without data saved into its working folder"
   shot no-data
   close_game
-  note "no data folder: ran a game and closed cleanly"
+  note "no data folder: ran a game, saved in the player's home and closed cleanly"
+  state_path=""
+  export HOME=$home_before
 
   # A broken folder: every file in turn kept, cut in half, replaced by
   # other bytes, empty, or a directory in its place.
