@@ -311,15 +311,16 @@ test('a round is played with a gamepad alone', async () => {
 });
 
 test('a blur of the page pauses the game without saving', async () => {
-  await waitFor('a running game', (t) => t.mode === ModeGame && t.paused === 0);
+  const running = await waitFor('a running game', (t) => t.mode === ModeGame && t.paused === 0);
   await page.evaluate(() => localStorage.removeItem('velkin.state'));
   await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
   const s = await waitFor('the pause panel', (t) => t.paused === 1);
-  assert.equal(s.pauseSel, 0);
+  // As after minimising: the panel keeps the entry last selected.
+  assert.equal(s.pauseSel, running.pauseSel);
   assert.equal(await page.evaluate(() => localStorage.getItem('velkin.state')), null,
     'a blur saved the state');
   await screenshot(page, 'blurred');
-  await press('Enter');
+  await press('Escape');
   await waitFor('the game to go on', (t) => t.paused === 0 && t.mode === ModeGame);
 });
 
