@@ -49,3 +49,8 @@ struct StatePlace {
     bool Save(const std::string& content) const;
     std::string Load() const;
 };
+
+// Where decks of the player's own pictures live: "decks" inside the state
+// folder (the working folder when that is empty), as an absolute path; ""
+// when nothing is saved anywhere.
+std::string DecksFolderFor(const StatePlace& state);

@@ -1,0 +1,161 @@
+// The deck maker's steps after decoding (see deck_maker.h).
+#include "deck_maker.h"
+
+#include <thread>
+
+#include "card_art.h"
+#include "sheets.h"
+
+void LargestPhoto(int& width, int& height) {
+    const PhotoWindow w = PhotoWindowAt(4);
+    width = w.w;
+    height = w.h;
+}
+
+PreparedPicture PreparePicture(const Picture& upright) {
+    PreparedPicture out;
+    out.label = upright.label;
+    if (upright.Empty()) return out;
+    for (int i = 0; i < 3; ++i) {
+        const PhotoWindow w = PhotoWindowAt(kLevels[i]);
+        out.faces[i] = FramePhoto(Scale(CropToAspect(upright, w.w, w.h), w.w, w.h), kLevels[i]);
+    }
+    out.hash = PixelHash(out.faces[2]);
+    return out;
+}
+
+bool PictureChoice::Full() const { return static_cast<int>(kept.size()) >= kFaceCount; }
+
+void PictureChoice::Add(PreparedPicture picture) {
+    if (Full()) {
+        ++leftOut_;
+        return;
+    }
+    for (const PreparedPicture& k : kept)
+        if (k.hash == picture.hash && SamePixels(k.faces[2], picture.faces[2])) {
+            notes.push_back("\"" + picture.label + "\" is the same picture as \"" + k.label +
+                            "\": used once");
+            return;
+        }
+    kept.push_back(std::move(picture));
+}
+
+void PictureChoice::Skip(const std::string& label, const std::string& problem) {
+    notes.push_back("\"" + label + "\": " + problem);
+}
+
+std::string DeckReport::Summary() const {
+    return "New deck \"" + name + "\": " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
+}
+
+namespace {
+
+// Encodes the six pictures, spread over `threads`.
+std::vector<DeckFile> EncodeAll(const std::vector<std::pair<std::string, const Picture*>>& pictures,
+                                int threads) {
+    std::vector<DeckFile> files(pictures.size());
+    auto encode = [&](std::size_t first, std::size_t step) {
+        for (std::size_t i = first; i < pictures.size(); i += step)
+            files[i] = {pictures[i].first, EncodePng(*pictures[i].second)};
+    };
+    if (threads <= 1) {
+        encode(0, 1);
+        return files;
+    }
+    // The largest sheet alone on one side, the rest on the other.
+    std::thread big([&] { encode(pictures.size() - 1, pictures.size()); });
+    for (std::size_t i = 0; i + 1 < pictures.size(); ++i)
+        files[i] = {pictures[i].first, EncodePng(*pictures[i].second)};
+    big.join();
+    return files;
+}
+
+}  // namespace
+
+DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request) {
+    PictureChoice choice;
+    for (const Picture& p : upright) {
+        if (choice.Full()) {
+            choice.LeaveOut(1);
+        } else if (p.Empty() || p.rgba.size() != static_cast<std::size_t>(p.width) * p.height * 4) {
+            choice.Skip(p.label, "no picture");
+        } else {
+            choice.Add(PreparePicture(p));
+        }
+    }
+    return WriteDeck(std::move(choice), request);
+}
+
+DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
+    DeckReport report;
+    report.notes = std::move(choice.notes);
+    const int count = static_cast<int>(choice.kept.size());
+    if (const int leftOut = choice.LeftOut(); leftOut > 0)
+        report.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file" : " more files") +
+                               " left out: a deck holds " + std::to_string(kFaceCount) + " pictures");
+    if (count < kMinPictures) {
+        report.problem = count == 0 ? "no pictures that can be used"
+                                    : "only 1 picture that can be used; a deck needs at least " +
+                                          std::to_string(kMinPictures);
+        return report;
+    }
+
+    // The faces of the values past the player's pictures, from a built-in deck.
+    std::vector<Picture> fill[3];
+    if (count < kFaceCount) {
+        for (int i = 0; i < 3; ++i) {
+            std::string why;
+            if (!LoadBuiltinFaces(request.dataRoot, request.fillDeck, kLevels[i], count + 1, fill[i], why)) {
+                report.problem = why + " for the " + std::to_string(kFaceCount - count) + " other cards";
+                return report;
+            }
+        }
+        const int others = kFaceCount - count;
+        report.notes.push_back(std::to_string(count) + " pictures of " + std::to_string(kFaceCount) +
+                               ": the other " + std::to_string(others) +
+                               (others == 1 ? " card shows a built-in picture" : " cards show built-in pictures"));
+    }
+
+    Picture sheets[3], thumbs[3];
+    for (int i = 0; i < 3; ++i) {
+        const int level = kLevels[i];
+        sheets[i] = BlankSheet(level);
+        for (int v = 0; v < kFaceCount; ++v)
+            PutFrame(sheets[i], v, v < count ? choice.kept[v].faces[i] : fill[i][v - count]);
+        const Picture back = UserBack(level);
+        PutFrame(sheets[i], kBackFrame, back);
+        thumbs[i] = Thumbnail(back, choice.kept[0].faces[i], level);
+    }
+    std::vector<std::pair<std::string, const Picture*>> pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back({std::string(kThumbnailName) + LevelSuffix(kLevels[i]) + ".png", &thumbs[i]});
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back({std::string(kSheetName) + LevelSuffix(kLevels[i]) + ".png", &sheets[i]});
+    std::vector<DeckFile> files = EncodeAll(pictures, request.threads);
+    for (const DeckFile& f : files)
+        if (f.bytes.empty()) {
+            report.problem = "cannot encode " + f.name;
+            return report;
+        }
+
+    const std::vector<DeckInfo> decks = ListDecks(request.decksFolder);
+    const std::string wanted = request.name.empty() ? NextLooseName(decks) : CleanName(request.name);
+    DeckInfo info;
+    info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
+    info.pictures = count;
+    if (!wanted.empty() && info.name != wanted)
+        report.notes.push_back("a deck named \"" + wanted + "\" exists already: this one is \"" + info.name + "\"");
+    const std::string manifest = ManifestText(info);
+    files.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
+
+    FileWriter realFiles;
+    const std::string folderName = SafeFolderName(info.name);
+    if (!WriteDeckFolder(request.decksFolder, folderName, files, request.writer ? *request.writer : realFiles,
+                         report.problem))
+        return report;
+    report.ok = true;
+    report.name = info.name;
+    report.folder = request.decksFolder + "/" + folderName;
+    report.pictures = count;
+    return report;
+}
