@@ -64,20 +64,26 @@ public:
     int Height() const { return h_; }
     int Level() const { return level_; }
 
-    // Paints `col` wherever shape(x, y) (a distance in card units) is below
-    // zero, with a one-pixel soft edge; `clip` multiplies the coverage.
+    // Paints wherever shape(u, v) (a distance in card units) is below zero,
+    // with a one-pixel soft edge; only inside `box` (card units), when the
+    // shape is known to lie there.
+    struct Box {
+        float u0 = 0, v0 = 0, u1 = kCardW, v1 = kCardH;
+    };
     template <class Shape, class ColourAt>
-    void Fill(Shape shape, ColourAt colourAt) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
+    void Fill(Shape shape, ColourAt colourAt, Box box = {}) {
+        const int x0 = std::max(0, static_cast<int>(box.u0 * level_)), x1 = std::min(w_, static_cast<int>(box.u1 * level_) + 1);
+        const int y0 = std::max(0, static_cast<int>(box.v0 * level_)), y1 = std::min(h_, static_cast<int>(box.v1 * level_) + 1);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
                 const float u = (x + 0.5f) / level_, v = (y + 0.5f) / level_;
                 const float cover = std::clamp(0.5f - shape(u, v) * level_, 0.0f, 1.0f);
                 if (cover > 0) Over(x, y, colourAt(u, v), cover);
             }
     }
     template <class Shape>
-    void Fill(Shape shape, Col col) {
-        Fill(shape, [col](float, float) { return col; });
+    void Fill(Shape shape, Col col, Box box = {}) {
+        Fill(shape, [col](float, float) { return col; }, box);
     }
     void Over(int x, int y, Col c, float cover) {
         float* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
@@ -87,17 +93,27 @@ public:
         p[2] = c.b * a + p[2] * (1 - a);
         p[3] = a + p[3] * (1 - a);
     }
+    // Lays a premultiplied layer of the same size over the canvas.
+    void Layer(const std::vector<float>& layer) {
+        for (std::size_t i = 0; i < px_.size(); i += 4) {
+            const float keep = 1 - layer[i + 3];
+            for (int c = 0; c < 4; ++c) px_[i + c] = layer[i + c] + px_[i + c] * keep;
+        }
+    }
+    const std::vector<float>& Data() const { return px_; }
     Picture ToPicture() const {
         Picture out = BlankPicture(w_, h_);
-        for (std::size_t i = 0; i < px_.size(); i += 4) {
-            const float a = px_[i + 3];
-            for (int c = 0; c < 3; ++c) {
-                const float v = a > 0 ? px_[i + c] / a : 0.0f;
-                out.rgba[i + c] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            }
-            out.rgba[i + 3] = static_cast<std::uint8_t>(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
-        }
+        for (std::size_t i = 0; i < px_.size(); i += 4) ToBytes(&px_[i], &out.rgba[i]);
         return out;
+    }
+    // One premultiplied pixel as straight 8-bit RGBA.
+    static void ToBytes(const float* p, std::uint8_t* out) {
+        const float a = std::clamp(p[3], 0.0f, 1.0f);
+        for (int c = 0; c < 3; ++c) {
+            const float v = a > 0 ? std::clamp(p[c] / a, 0.0f, 1.0f) : 0.0f;
+            out[c] = static_cast<std::uint8_t>(v * 255 + 0.5f);
+        }
+        out[3] = static_cast<std::uint8_t>(a * 255 + 0.5f);
     }
 
 private:
@@ -114,8 +130,6 @@ void CardBody(Canvas& c, Col top, Col bottom, Col rim) {
     });
     c.Fill([body](float u, float v) { return Stroke(body(u, v), 1.5f); }, rim);
 }
-
-Col FromBytes(const std::uint8_t* p) { return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f}; }
 
 // A premultiplied sample of a frame at a point in its own pixels, bilinear,
 // transparent outside.
@@ -148,27 +162,71 @@ PhotoWindow PhotoWindowAt(int level) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Picture FramePhoto(const Picture& photo, int level) {
-    Canvas c(level);
-    CardBody(c, kWhite, Hex(0xf3ecdc), Darker(kMain, 0.35f));
-    auto window = [](float u, float v) { return RoundedRect(u, v, kPhX, kPhY, kPhW, kPhH, kInR); };
-    const Col ground = Lighter(kMain, 0.86f);
-    const PhotoWindow pw = PhotoWindowAt(level);
-    c.Fill(window, ground);
-    if (photo.width == pw.w && photo.height == pw.h) {
+namespace {
+
+// What every photo face of a level shares, drawn once: the face with no
+// photo, and for the photo's window the card under the photo, how much of
+// each pixel the rounded window covers, and the window's rim over it.
+struct FaceTemplate {
+    Picture empty;
+    std::vector<float> under, cover, rim;  // PhotoWindowAt(level).w x .h pixels
+
+    explicit FaceTemplate(int level) {
+        Canvas c(level);
+        CardBody(c, kWhite, Hex(0xf3ecdc), Darker(kMain, 0.35f));
+        auto window = [](float u, float v) { return RoundedRect(u, v, kPhX, kPhY, kPhW, kPhH, kInR); };
+        // Transparent photos lie on this plain light ground.
+        c.Fill(window, Lighter(kMain, 0.86f));
+        Canvas stroke(level);
+        stroke.Fill([window](float u, float v) { return Stroke(window(u, v), 1.0f); }, Alpha(kMain, 0.45f));
+        const PhotoWindow pw = PhotoWindowAt(level);
         for (int y = 0; y < pw.h; ++y)
             for (int x = 0; x < pw.w; ++x) {
-                const int cx = pw.x + x, cy = pw.y + y;
-                const float cover = std::clamp(
-                    0.5f - window((cx + 0.5f) / level, (cy + 0.5f) / level) * level, 0.0f, 1.0f);
-                if (cover > 0) c.Over(cx, cy, FromBytes(photo.At(x, y)), cover);
+                const std::size_t at = (static_cast<std::size_t>(pw.y + y) * c.Width() + pw.x + x) * 4;
+                under.insert(under.end(), c.Data().begin() + at, c.Data().begin() + at + 4);
+                rim.insert(rim.end(), stroke.Data().begin() + at, stroke.Data().begin() + at + 4);
+                cover.push_back(std::clamp(
+                    0.5f - window((pw.x + x + 0.5f) / level, (pw.y + y + 0.5f) / level) * level, 0.0f, 1.0f));
             }
+        c.Layer(stroke.Data());
+        empty = c.ToPicture();
     }
-    c.Fill([window](float u, float v) { return Stroke(window(u, v), 1.0f); }, Alpha(kMain, 0.45f));
-    return c.ToPicture();
+};
+
+const FaceTemplate& TemplateFor(int level) {
+    static const FaceTemplate templates[3] = {FaceTemplate(1), FaceTemplate(2), FaceTemplate(4)};
+    return templates[level >= 4 ? 2 : level >= 2 ? 1 : 0];
 }
 
-Picture UserBack(int level) {
+}  // namespace
+
+Picture FramePhoto(const Picture& photo, int level) {
+    const FaceTemplate& t = TemplateFor(level);
+    Picture out = t.empty;
+    const PhotoWindow pw = PhotoWindowAt(level);
+    if (photo.width != pw.w || photo.height != pw.h) return out;
+    for (int y = 0; y < pw.h; ++y)
+        for (int x = 0; x < pw.w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * pw.w + x;
+            const float cover = t.cover[i];
+            if (cover <= 0) continue;
+            float p[4];
+            const std::uint8_t* s = photo.At(x, y);
+            const float a = s[3] / 255.0f * cover;
+            const float* r = &t.rim[i * 4];
+            for (int c = 0; c < 4; ++c) {
+                const float colour = c < 3 ? s[c] / 255.0f : 1.0f;
+                p[c] = colour * a + t.under[i * 4 + c] * (1 - a);  // the photo over the ground
+                p[c] = r[c] + p[c] * (1 - r[3]);                   // the rim over the photo
+            }
+            Canvas::ToBytes(p, out.At(pw.x + x, pw.y + y));
+        }
+    return out;
+}
+
+namespace {
+
+Picture DrawUserBack(int level) {
     Canvas c(level);
     CardBody(c, Lighter(kMain, 0.1f), Darker(kMain, 0.15f), Darker(kMain, 0.45f));
     auto panel = [](float u, float v) { return RoundedRect(u, v, kInX, kInY, kInW, kInH, kInR); };
@@ -180,16 +238,24 @@ Picture UserBack(int level) {
         },
         Alpha(kAccent, 0.55f));
     c.Fill([panel](float u, float v) { return Stroke(panel(u, v), 1.2f); }, Alpha(kWhite, 0.9f));
-    c.Fill([](float u, float v) { return Circle(u, v, 24, 32, 12.5f); }, kWhite);
-    c.Fill([](float u, float v) { return Stroke(Circle(u, v, 24, 32, 12.5f), 1.2f); }, Darker(kMain, 0.45f));
+    const Canvas::Box emblem{10, 18, 38, 46};
+    c.Fill([](float u, float v) { return Circle(u, v, 24, 32, 12.5f); }, kWhite, emblem);
+    c.Fill([](float u, float v) { return Stroke(Circle(u, v, 24, 32, 12.5f), 1.2f); }, Darker(kMain, 0.45f), emblem);
     // The mark: a small framed picture of a hill under the sun.
     auto frame = [](float u, float v) { return RoundedRect(u, v, 17.5f, 27, 13, 10, 1.5f); };
-    c.Fill(frame, Hex(0x8fd4f5));
+    c.Fill(frame, Hex(0x8fd4f5), emblem);
     static const float kHill[6] = {17.8f, 36.7f, 24.5f, 30.0f, 30.2f, 36.7f};
-    c.Fill([frame](float u, float v) { return std::max(frame(u, v), Triangle(u, v, kHill)); }, Hex(0x3dbb5c));
-    c.Fill([](float u, float v) { return Circle(u, v, 20.8f, 30.2f, 1.6f); }, Hex(0xf9d83c));
-    c.Fill([frame](float u, float v) { return Stroke(frame(u, v), 1.0f); }, kInk);
+    c.Fill([frame](float u, float v) { return std::max(frame(u, v), Triangle(u, v, kHill)); }, Hex(0x3dbb5c), emblem);
+    c.Fill([](float u, float v) { return Circle(u, v, 20.8f, 30.2f, 1.6f); }, Hex(0xf9d83c), emblem);
+    c.Fill([frame](float u, float v) { return Stroke(frame(u, v), 1.0f); }, kInk, emblem);
     return c.ToPicture();
+}
+
+}  // namespace
+
+const Picture& UserBack(int level) {
+    static const Picture backs[3] = {DrawUserBack(1), DrawUserBack(2), DrawUserBack(4)};
+    return backs[level >= 4 ? 2 : level >= 2 ? 1 : 0];
 }
 
 Picture Thumbnail(const Picture& back, const Picture& face, int level) {
@@ -202,11 +268,23 @@ Picture Thumbnail(const Picture& back, const Picture& face, int level) {
         float cx, cy, degrees;
     } cards[] = {{&back, 17, 29, -12}, {&face, 30, 35, 9}};
     constexpr float kScale = 0.66f;
-    constexpr int kSub = 3;  // samples per pixel and axis
+    constexpr int kSub = 2;  // samples per pixel and axis
     for (const Placed& p : cards) {
         const float ca = std::cos(p.degrees * kPi / 180), sa = std::sin(p.degrees * kPi / 180);
-        for (int y = 0; y < c.Height(); ++y)
-            for (int x = 0; x < c.Width(); ++x) {
+        // Only the pixels the turned card can reach.
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (float u : {0.0f, float(kCardW)})
+            for (float v : {0.0f, float(kCardH)}) {
+                const float du = (u - 24) * kScale, dv = (v - 32) * kScale;
+                const float x = p.cx + ca * du - sa * dv, y = p.cy + sa * du + ca * dv;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        const int px0 = std::max(0, static_cast<int>(x0 * level) - 1);
+        const int py0 = std::max(0, static_cast<int>(y0 * level) - 1);
+        const int px1 = std::min(c.Width(), static_cast<int>(x1 * level) + 2);
+        const int py1 = std::min(c.Height(), static_cast<int>(y1 * level) + 2);
+        for (int y = py0; y < py1; ++y)
+            for (int x = px0; x < px1; ++x) {
                 float sum[4] = {0, 0, 0, 0};
                 for (int j = 0; j < kSub; ++j)
                     for (int i = 0; i < kSub; ++i) {

@@ -18,7 +18,8 @@ PhotoWindow PhotoWindowAt(int level);
 // `photo` must be PhotoWindowAt(level).w x .h; transparent parts lie on the
 // face's plain light ground.
 Picture FramePhoto(const Picture& photo, int level);
-Picture UserBack(int level);
+// The same for every deck of your own: drawn once.
+const Picture& UserBack(int level);
 // The deck box's preview: the back behind the face, both turned a little,
 // one frame of the same size. Both cards are frames of that level.
 Picture Thumbnail(const Picture& back, const Picture& face, int level);

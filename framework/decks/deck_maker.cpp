@@ -16,9 +16,13 @@ PreparedPicture PreparePicture(const Picture& upright) {
     PreparedPicture out;
     out.label = upright.label;
     if (upright.Empty()) return out;
+    // The largest level from the picture; the smaller ones from that, which
+    // costs a fraction and looks the same.
+    const PhotoWindow top = PhotoWindowAt(4);
+    const Picture largest = Scale(CropToAspect(upright, top.w, top.h), top.w, top.h);
     for (int i = 0; i < 3; ++i) {
         const PhotoWindow w = PhotoWindowAt(kLevels[i]);
-        out.faces[i] = FramePhoto(Scale(CropToAspect(upright, w.w, w.h), w.w, w.h), kLevels[i]);
+        out.faces[i] = FramePhoto(i == 2 ? largest : Scale(CropToAspect(largest, w.w, w.h), w.w, w.h), kLevels[i]);
     }
     out.hash = PixelHash(out.faces[2]);
     return out;
@@ -48,29 +52,6 @@ std::string DeckReport::Summary() const {
     return "New deck \"" + name + "\": " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
 }
 
-namespace {
-
-// Encodes the six pictures, spread over `threads`.
-std::vector<DeckFile> EncodeAll(const std::vector<std::pair<std::string, const Picture*>>& pictures,
-                                int threads) {
-    std::vector<DeckFile> files(pictures.size());
-    auto encode = [&](std::size_t first, std::size_t step) {
-        for (std::size_t i = first; i < pictures.size(); i += step)
-            files[i] = {pictures[i].first, EncodePng(*pictures[i].second)};
-    };
-    if (threads <= 1) {
-        encode(0, 1);
-        return files;
-    }
-    // The largest sheet alone on one side, the rest on the other.
-    std::thread big([&] { encode(pictures.size() - 1, pictures.size()); });
-    for (std::size_t i = 0; i + 1 < pictures.size(); ++i)
-        files[i] = {pictures[i].first, EncodePng(*pictures[i].second)};
-    big.join();
-    return files;
-}
-
-}  // namespace
 
 DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request) {
     PictureChoice choice;
@@ -116,28 +97,29 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
                                (others == 1 ? " card shows a built-in picture" : " cards show built-in pictures"));
     }
 
-    Picture sheets[3], thumbs[3];
-    for (int i = 0; i < 3; ++i) {
+    // Six pictures to draw and encode. With a second thread, the largest
+    // sheet is drawn first and encoded there while the rest are made here.
+    std::vector<DeckFile> files(6);
+    auto sheetFile = [&](int i) {
         const int level = kLevels[i];
-        sheets[i] = BlankSheet(level);
+        Picture sheet = BlankSheet(level);
         for (int v = 0; v < kFaceCount; ++v)
-            PutFrame(sheets[i], v, v < count ? choice.kept[v].faces[i] : fill[i][v - count]);
-        const Picture back = UserBack(level);
-        PutFrame(sheets[i], kBackFrame, back);
-        thumbs[i] = Thumbnail(back, choice.kept[0].faces[i], level);
+            PutFrame(sheet, v, v < count ? choice.kept[v].faces[i] : fill[i][v - count]);
+        PutFrame(sheet, kBackFrame, UserBack(level));
+        return sheet;
+    };
+    auto name = [](const char* base, int i) { return std::string(base) + LevelSuffix(kLevels[i]) + ".png"; };
+    std::thread helper;
+    if (request.threads > 1) {
+        helper = std::thread([&, largest = sheetFile(2)] { files[5] = {name(kSheetName, 2), EncodePng(largest)}; });
+    } else {
+        files[5] = {name(kSheetName, 2), EncodePng(sheetFile(2))};
     }
-    std::vector<std::pair<std::string, const Picture*>> pictures;
     for (int i = 0; i < 3; ++i)
-        pictures.push_back({std::string(kThumbnailName) + LevelSuffix(kLevels[i]) + ".png", &thumbs[i]});
-    for (int i = 0; i < 3; ++i)
-        pictures.push_back({std::string(kSheetName) + LevelSuffix(kLevels[i]) + ".png", &sheets[i]});
-    std::vector<DeckFile> files = EncodeAll(pictures, request.threads);
-    for (const DeckFile& f : files)
-        if (f.bytes.empty()) {
-            report.problem = "cannot encode " + f.name;
-            return report;
-        }
-
+        files[i] = {name(kThumbnailName, i),
+                    EncodePng(Thumbnail(UserBack(kLevels[i]), choice.kept[0].faces[i], kLevels[i]))};
+    for (int i = 0; i < 2; ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheetFile(i))};
+    if (helper.joinable()) helper.join();
     const std::vector<DeckInfo> decks = ListDecks(request.decksFolder);
     const std::string wanted = request.name.empty() ? NextLooseName(decks) : CleanName(request.name);
     DeckInfo info;

@@ -334,11 +334,16 @@ std::vector<DeckInfo> ListDecks(const std::string& decksFolder) {
 RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name) {
     RemoveResult result;
     const std::vector<DeckInfo> decks = ListDecks(decksFolder);
+    // The deck of that name in the folder that name would get; else any of
+    // that name; else a folder of that name (a broken deck's only name).
     const DeckInfo* found = nullptr;
+    const std::string folder = SafeFolderName(name);
     for (const DeckInfo& d : decks)
-        if (d.name == name && !found) found = &d;
+        if (!found && d.name == name && d.folderName == folder) found = &d;
     for (const DeckInfo& d : decks)
-        if (d.folderName == name && !found) found = &d;
+        if (!found && d.name == name) found = &d;
+    for (const DeckInfo& d : decks)
+        if (!found && d.folderName == name) found = &d;
     if (!found) {
         result.problem = "no deck named \"" + CleanName(name) + "\"";
         return result;

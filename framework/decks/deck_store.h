@@ -53,7 +53,8 @@ struct RemoveResult {
     std::string name;     // the deck removed
     std::string problem;  // why not
 };
-// Removes the deck whose name (or, failing that, folder name) is `name`.
+// Removes the deck named `name` (the one in the folder that name gives,
+// when copies share it) or, failing that, the deck folder of that name.
 // The deck first leaves the store by a rename, so it is gone whole even if
 // deleting its files is cut short.
 RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name);

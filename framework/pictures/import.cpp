@@ -35,11 +35,13 @@ struct Loaded {
     std::string problem;
 };
 
-Loaded LoadOne(const std::string& path) {
+Loaded LoadOne(const std::string& path, bool scaled) {
     Loaded out;
     try {
         int minW, minH;
         LargestPhoto(minW, minH);
+        // Asking for more than any picture has gets it whole.
+        if (!scaled) minW = minH = 1 << 20;
         Picture upright = ReadUprightPicture(path, minW, minH, out.problem);
         if (out.problem.empty()) out.prepared = PreparePicture(upright);
     } catch (const std::bad_alloc&) {
@@ -95,7 +97,7 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
     return plan;
 }
 
-DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request) {
+DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request, const ImportOptions& options) {
     ImportPlan plan = PlanImport(paths);
     if (!plan.problem.empty()) {
         DeckReport report;
@@ -115,7 +117,7 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
         std::vector<Loaded> loaded(batch);
         std::atomic<std::size_t> ticket{0};
         auto work = [&] {
-            for (std::size_t i; (i = ticket++) < batch;) loaded[i] = LoadOne(plan.files[next + i]);
+            for (std::size_t i; (i = ticket++) < batch;) loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding);
         };
         const std::size_t helpers = std::min<std::size_t>(cores, batch) - 1;
         std::vector<std::thread> threads;

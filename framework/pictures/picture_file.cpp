@@ -44,6 +44,40 @@ bool WalkPngChunks(const std::uint8_t* data, std::size_t size, int& orientation)
     return true;
 }
 
+// The size a PNG, GIF or BMP header claims, read here because stb_image
+// refuses a huge one without saying why.
+bool ClaimedSize(PictureKind kind, const std::uint8_t* d, std::size_t n, long long& w, long long& h) {
+    auto le32 = [d](std::size_t at) {
+        return static_cast<std::int32_t>(d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) |
+                                         (static_cast<std::uint32_t>(d[at + 3]) << 24));
+    };
+    switch (kind) {
+    case PictureKind::Png:
+        if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+        w = Big32(d + 16);
+        h = Big32(d + 20);
+        return true;
+    case PictureKind::Gif:
+        if (n < 10) return false;
+        w = d[6] | (d[7] << 8);
+        h = d[8] | (d[9] << 8);
+        return true;
+    case PictureKind::Bmp:
+        if (n < 26) return false;
+        if (le32(14) == 12) {  // the old OS/2 header: 16-bit sizes
+            w = d[18] | (d[19] << 8);
+            h = d[20] | (d[21] << 8);
+        } else {
+            w = le32(18);
+            h = le32(22);
+            if (h < 0) h = -h;  // stored top down
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string TooLarge(long long w, long long h, long long limit) {
     return "too large: " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
            std::to_string(limit / 1'000'000) + " megapixels)";
@@ -126,17 +160,21 @@ DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, int min
         return out;
     }
     const int len = static_cast<int>(size);
-    if (SniffPicture(data, size) == PictureKind::Png && !WalkPngChunks(data, size, out.orientation)) {
+    const PictureKind kind = SniffPicture(data, size);
+    long long claimedW = 0, claimedH = 0;
+    if ((kind == PictureKind::Png && !WalkPngChunks(data, size, out.orientation)) ||
+        !ClaimedSize(kind, data, size, claimedW, claimedH) || claimedW <= 0 || claimedH <= 0) {
         out.problem = "damaged or cut short";
+        return out;
+    }
+    if (claimedW * claimedH > kMaxPixels) {
+        out.problem = TooLarge(claimedW, claimedH, kMaxPixels);
         return out;
     }
     int w = 0, h = 0;
-    if (!velkin_picture_info(data, len, &w, &h) || w <= 0 || h <= 0) {
+    if (!velkin_picture_info(data, len, &w, &h) || w <= 0 || h <= 0 ||
+        static_cast<long long>(w) * h > kMaxPixels) {
         out.problem = "damaged or cut short";
-        return out;
-    }
-    if (static_cast<long long>(w) * h > kMaxPixels) {
-        out.problem = TooLarge(w, h, kMaxPixels);
         return out;
     }
     unsigned char* pixels = velkin_picture_load(data, len, &w, &h);
