@@ -54,6 +54,12 @@ float Triangle(float px, float py, const float (&p)[6]) {
 }
 float Stroke(float d, float width) { return std::fabs(d) - width / 2; }
 
+// A part of a card, in card units.
+struct Box {
+    float u0, v0, u1, v1;
+};
+constexpr Box kWholeCard{0, 0, kCardW, kCardH};
+
 // A canvas of premultiplied colour in card units at one level.
 class Canvas {
 public:
@@ -65,13 +71,10 @@ public:
     int Level() const { return level_; }
 
     // Paints wherever shape(u, v) (a distance in card units) is below zero,
-    // with a one-pixel soft edge; only inside `box` (card units), when the
-    // shape is known to lie there.
-    struct Box {
-        float u0 = 0, v0 = 0, u1 = kCardW, v1 = kCardH;
-    };
+    // with a one-pixel soft edge; only inside `box`, when the shape is known
+    // to lie there.
     template <class Shape, class ColourAt>
-    void Fill(Shape shape, ColourAt colourAt, Box box = {}) {
+    void Fill(Shape shape, ColourAt colourAt, Box box = kWholeCard) {
         const int x0 = std::max(0, static_cast<int>(box.u0 * level_)), x1 = std::min(w_, static_cast<int>(box.u1 * level_) + 1);
         const int y0 = std::max(0, static_cast<int>(box.v0 * level_)), y1 = std::min(h_, static_cast<int>(box.v1 * level_) + 1);
         for (int y = y0; y < y1; ++y)
@@ -82,7 +85,7 @@ public:
             }
     }
     template <class Shape>
-    void Fill(Shape shape, Col col, Box box = {}) {
+    void Fill(Shape shape, Col col, Box box = kWholeCard) {
         Fill(shape, [col](float, float) { return col; }, box);
     }
     void Over(int x, int y, Col c, float cover) {
@@ -238,7 +241,7 @@ Picture DrawUserBack(int level) {
         },
         Alpha(kAccent, 0.55f));
     c.Fill([panel](float u, float v) { return Stroke(panel(u, v), 1.2f); }, Alpha(kWhite, 0.9f));
-    const Canvas::Box emblem{10, 18, 38, 46};
+    const Box emblem{10, 18, 38, 46};
     c.Fill([](float u, float v) { return Circle(u, v, 24, 32, 12.5f); }, kWhite, emblem);
     c.Fill([](float u, float v) { return Stroke(Circle(u, v, 24, 32, 12.5f), 1.2f); }, Darker(kMain, 0.45f), emblem);
     // The mark: a small framed picture of a hill under the sun.
