@@ -1,6 +1,7 @@
 // The deck maker's steps after decoding (see deck_maker.h).
 #include "deck_maker.h"
 
+#include <new>
 #include <thread>
 
 #include "card_art.h"
@@ -53,6 +54,44 @@ std::string DeckReport::Summary() const {
 }
 
 
+namespace {
+
+// The six pictures of a deck, drawn and encoded. With a second thread the
+// largest sheet is drawn first and encoded there while the rest are made
+// here. A picture that could not be encoded comes back empty.
+std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, const std::vector<Picture> (&fill)[3],
+                                    int threads) {
+    const int count = static_cast<int>(kept.size());
+    std::vector<DeckFile> files(6);
+    auto sheet = [&](int i) {
+        const int level = kLevels[i];
+        Picture out = BlankSheet(level);
+        for (int v = 0; v < kFaceCount; ++v) PutFrame(out, v, v < count ? kept[v].faces[i] : fill[i][v - count]);
+        PutFrame(out, kBackFrame, UserBack(level));
+        return out;
+    };
+    auto name = [](const char* base, int i) { return std::string(base) + LevelSuffix(kLevels[i]) + ".png"; };
+    files[5].name = name(kSheetName, 2);
+    std::jthread helper;  // joined however this is left
+    if (threads > 1) {
+        helper = std::jthread([&files, largest = sheet(2)] {
+            try {
+                files[5].bytes = EncodePng(largest);
+            } catch (const std::bad_alloc&) {
+            }
+        });
+    } else {
+        files[5].bytes = EncodePng(sheet(2));
+    }
+    for (int i = 0; i < 3; ++i)
+        files[i] = {name(kThumbnailName, i), EncodePng(Thumbnail(UserBack(kLevels[i]), kept[0].faces[i], kLevels[i]))};
+    for (int i = 0; i < 2; ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheet(i))};
+    if (helper.joinable()) helper.join();  // before files is moved out
+    return files;
+}
+
+}  // namespace
+
 DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request) {
     PictureChoice choice;
     for (const Picture& p : upright) {
@@ -97,29 +136,19 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
                                (others == 1 ? " card shows a built-in picture" : " cards show built-in pictures"));
     }
 
-    // Six pictures to draw and encode. With a second thread, the largest
-    // sheet is drawn first and encoded there while the rest are made here.
-    std::vector<DeckFile> files(6);
-    auto sheetFile = [&](int i) {
-        const int level = kLevels[i];
-        Picture sheet = BlankSheet(level);
-        for (int v = 0; v < kFaceCount; ++v)
-            PutFrame(sheet, v, v < count ? choice.kept[v].faces[i] : fill[i][v - count]);
-        PutFrame(sheet, kBackFrame, UserBack(level));
-        return sheet;
-    };
-    auto name = [](const char* base, int i) { return std::string(base) + LevelSuffix(kLevels[i]) + ".png"; };
-    std::thread helper;
-    if (request.threads > 1) {
-        helper = std::thread([&, largest = sheetFile(2)] { files[5] = {name(kSheetName, 2), EncodePng(largest)}; });
-    } else {
-        files[5] = {name(kSheetName, 2), EncodePng(sheetFile(2))};
+    std::vector<DeckFile> files;
+    try {
+        files = DrawAndEncode(choice.kept, fill, request.threads);
+    } catch (const std::bad_alloc&) {
+        files.clear();
     }
-    for (int i = 0; i < 3; ++i)
-        files[i] = {name(kThumbnailName, i),
-                    EncodePng(Thumbnail(UserBack(kLevels[i]), choice.kept[0].faces[i], kLevels[i]))};
-    for (int i = 0; i < 2; ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheetFile(i))};
-    if (helper.joinable()) helper.join();
+    for (const DeckFile& f : files)
+        if (f.bytes.empty()) files.clear();
+    if (files.empty()) {
+        report.problem = "not enough memory to make the deck";
+        return report;
+    }
+
     const std::vector<DeckInfo> decks = ListDecks(request.decksFolder);
     const std::string wanted = request.name.empty() ? NextLooseName(decks) : CleanName(request.name);
     DeckInfo info;
