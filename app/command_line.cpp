@@ -10,6 +10,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         line.problem = std::move(problem);
         return line;
     };
+    // One deck command at most; the rest of the line may only set options.
+    auto deckCommand = [&line](CommandLine::Action action) {
+        if (line.IsDeckCommand()) return false;
+        line.action = action;
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] ? argv[i] : "";
         if (arg == "--help") {
@@ -28,6 +34,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg.starts_with("--data=")) {
             if (arg.size() == 7) return bad("--data needs a folder");
             line.dataFolder = std::string(arg.substr(7));
+        } else if (arg == "--add-deck") {
+            // Every argument after it is a picture or a folder, whatever
+            // its name looks like.
+            if (!deckCommand(CommandLine::Action::AddDeck)) return bad("one deck command at a time");
+            for (++i; i < argc; ++i)
+                if (argv[i] && *argv[i]) line.deckPaths.emplace_back(argv[i]);
+            if (line.deckPaths.empty()) return bad("--add-deck needs a folder or picture files");
+        } else if (arg == "--list-decks") {
+            if (!deckCommand(CommandLine::Action::ListDecks)) return bad("one deck command at a time");
+        } else if (arg == "--remove-deck" || arg.starts_with("--remove-deck=")) {
+            if (!deckCommand(CommandLine::Action::RemoveDeck)) return bad("one deck command at a time");
+            if (arg == "--remove-deck") {
+                if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) return bad("--remove-deck needs a deck's name");
+                line.deckName = argv[++i];
+            } else {
+                line.deckName = std::string(arg.substr(14));
+                if (line.deckName.empty()) return bad("--remove-deck needs a deck's name");
+            }
         } else {
             return bad("unknown option '" + std::string(arg) + "'");
         }
@@ -38,11 +62,19 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string UsageText(const std::string& program) {
     return "Usage: " + program +
            " [--data DIR] [--fullscreen]\n"
+           "       " + program + " [--data DIR] --add-deck FOLDER | --add-deck PICTURE...\n"
+           "       " + program + " --list-decks | --remove-deck NAME\n"
            "       " + program + " --help | --version\n"
            "A memory card game: remember the board, then pick each card's twin.\n"
            "\n"
-           "  --data DIR    read the pictures and sounds from DIR\n"
-           "  --fullscreen  start filling the screen (F11 switches)\n"
-           "  --help        show this text and exit\n"
-           "  --version     show the version and exit\n";
+           "  --data DIR             read the pictures and sounds from DIR\n"
+           "  --fullscreen           start filling the screen (F11 switches)\n"
+           "  --add-deck FOLDER      make a deck of your own from the pictures in FOLDER\n"
+           "                         (up to 20, in name order; the deck is named after it)\n"
+           "  --add-deck PICTURE...  make one from these picture files, in this order\n"
+           "                         (JPEG, PNG, GIF or BMP; named \"My pictures N\")\n"
+           "  --list-decks           list your own decks\n"
+           "  --remove-deck NAME     remove your deck NAME\n"
+           "  --help                 show this text and exit\n"
+           "  --version              show the version and exit\n";
 }

@@ -3,13 +3,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, Usage };
+    enum class Action { Run, Help, Version, Usage, AddDeck, ListDecks, RemoveDeck };
     Action action = Action::Run;
     std::string dataFolder;  // --data DIR
     bool fullscreen = false;
+    std::vector<std::string> deckPaths;  // --add-deck: one folder, or picture files
+    std::string deckName;                // --remove-deck NAME
     std::string problem;     // what was wrong, for Action::Usage
+
+    // The deck commands work in the terminal and never open the window.
+    bool IsDeckCommand() const {
+        return action == Action::AddDeck || action == Action::ListDecks || action == Action::RemoveDeck;
+    }
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -10,6 +10,7 @@
 #include "../framework/files/paths.h"
 #include "../framework/loop.h"
 #include "command_line.h"
+#include "deck_commands.h"
 #include "myapp.h"
 
 #ifndef VELKIN_VERSION
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkin: %s\n%s", line.problem.c_str(), UsageText("velkin").c_str());
         return 2;
     case CommandLine::Action::Run:
+    case CommandLine::Action::AddDeck:
+    case CommandLine::Action::ListDecks:
+    case CommandLine::Action::RemoveDeck:
         break;
     }
 
@@ -45,7 +49,8 @@ int main(int argc, char** argv) {
     search.executable = ExecutablePath();
     search.installedRelative = VELKIN_INSTALLED_DATA;
     const DataFolder data = FindDataFolder(search);
-    if (!data.problem.empty()) {
+    // The deck commands need the data only for a short deck, and say so then.
+    if (!data.problem.empty() && (!line.IsDeckCommand() || !line.dataFolder.empty())) {
         std::fprintf(stderr, "%s\n", data.problem.c_str());
         // A wrong --data is a typing mistake to fix; a game started where
         // it has no data at all runs, as it always has, with empty slots.
@@ -55,6 +60,13 @@ int main(int argc, char** argv) {
     // the player's own folder, never in whatever folder it started from.
     const StatePlace state =
         StatePlaceFor(data, data.from == DataFrom::WorkingFolder ? std::string() : PlayerStateFolder());
+    if (line.IsDeckCommand()) {
+        std::string out, err;
+        const int status = RunDeckCommand(line, {DecksFolderFor(state), data.root}, out, err);
+        std::fputs(out.c_str(), stdout);
+        std::fputs(err.c_str(), stderr);
+        return status;
+    }
 
     // SIGINT and SIGTERM end the loop like closing the window: no callback,
     // no save, the audio device closed properly.

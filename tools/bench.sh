@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build-bench/) and prints one table: tick
 # cost, replay against SDL2, idle CPU against a bare window, tick pacing,
-# start-up and memory. The window parts run in their own virtual display
+# start-up and memory, and importing photos into a deck of your own. The window parts run in their own virtual display
 # (Xvfb, Mesa's software OpenGL). Timings depend on the machine and its load:
 # nothing here passes or fails, it reports.
 #
@@ -9,7 +9,7 @@
 #   --reps N      repetitions of the idle and start-up runs (default 3, 5)
 #   --seconds S   length of each idle and pacing window (default 10)
 #   --out FILE    also write the raw "name value" results to FILE
-#   --parts LIST  only these, comma-separated: tick,replay,idle,pacing,startup
+#   --parts LIST  only these, comma-separated: tick,replay,idle,pacing,startup,import
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -17,7 +17,7 @@ build="$root/build-bench"
 reps=3
 seconds=10
 out=""
-parts="tick,replay,idle,pacing,startup"
+parts="tick,replay,idle,pacing,startup,import"
 while [ $# -gt 0 ]; do
   case "$1" in
   --reps) reps=$2; shift 2 ;;
@@ -133,6 +133,26 @@ if want startup; then
   say "loader file times"
   "$build/bench/bench_assets" | tee "$work/assets.txt" | grep -v '^RESULT' >&2
   collect <"$work/assets.txt"
+fi
+
+# ---- 7. importing photos into a deck, headless ----
+
+if want import && [ -x "$build/bench/bench_import" ]; then
+  say "import: making 20 photos of 4000 by 3000 (JPEG, quality 90)"
+  "$build/bench/bench_import" make "$work/photos" 20 4000 3000 | collect
+  # Each import in a fresh process, so its peak memory is its own; decoding
+  # whole takes half a minute, so it runs once.
+  for mode in scaled whole; do
+    runs=$reps
+    [ $mode = whole ] && runs=1
+    for rep in $(seq "$runs"); do
+      say "import, $mode decoding, run $rep of $runs"
+      rm -rf "$work/decks"
+      "$build/bench/bench_import" import "$work/photos" "$work/decks" $mode | collect
+    done
+    say "import: one picture at a time, $mode decoding"
+    "$build/bench/bench_import" pictures "$work/photos" $mode | collect
+  done
 fi
 
 # ---- the window parts ----
@@ -287,7 +307,16 @@ row "   loader file time, levels 1 / 2 / 4" "$(fmt "$(m load_total_l1_ms)" %.0f)
 row "   slowest stage, levels 1 / 2 / 4" "$(fmt "$(m load_worst_l1_ms)" %.0f) / $(fmt "$(m load_worst_l2_ms)" %.0f) / $(fmt "$(m load_worst_l4_ms)" '%.0f ms')" "" ""
 row "6. peak resident (VmHWM), menu / game" "$(fmt "$(m hwm_menu_kb)" '%.0f') / $(fmt "$(m hwm_game_kb)" '%.0f kB')" "report" ""
 row "   busiest game (timed harness)" "$(fmt "$(m hwm_timed_game_end_kb_none)" '%.0f kB')" "report" ""
+w=$(m import_scaled_wall_ms); x=$(m import_scaled_extra_kb)
+row "7. import 20 photos of 4000x3000, 2 threads" "$(fmt "$w" '%.0f ms'), peak +$(fmt "$x" '%.0f kB')" "<= 1000 ms, <= 100 MB" "$(awk -v w="$w" -v x="$x" 'BEGIN { if (w == "-" || x == "-") print "-"; else print (w <= 1000 && x <= 102400) ? "met" : "MISSED" }')"
+for mode in scaled whole; do
+  row "   per picture, $mode: read / decode / faces" "$(fmt "$(m picture_${mode}_read_ms)" %.1f) / $(fmt "$(m picture_${mode}_decode_ms)" %.1f) / $(fmt "$(m picture_${mode}_prepare_ms)" '%.1f ms'); $(fmt "$(m picture_${mode}_decoded_kb)" '%.0f kB')" "" ""
+done
+row "   decoding whole: import; peak" "$(fmt "$(m import_whole_wall_ms)" '%.0f ms'); +$(fmt "$(m import_whole_extra_kb)" '%.0f kB')" "" ""
 echo
 echo "Pacing columns: ticks in ${seconds} s; interval median / p99 / max."
 echo "CPU: of the whole process (user + system), % of one core over ${seconds} s, median of $reps;"
 echo "the floor window runs beside the game and is measured over the same seconds."
+echo "Import: wall time of the whole import (read, decode, card faces, sheets, files synced),"
+echo "median of $reps; peak = VmHWM less VmRSS before. Per picture: one core, mean of 20;"
+echo "the last figure is the decoded picture's size in memory."

@@ -141,3 +141,15 @@ StatePlace StatePlaceFor(const DataFolder& data, const std::string& playerFolder
     place.nowhere = playerFolder.empty();
     return place;
 }
+
+std::string DecksFolderFor(const StatePlace& state) {
+    if (state.nowhere) return std::string();
+    std::string base = WithoutSlash(state.folder);
+    if (base.empty() || base[0] != '/') {
+        std::error_code ec;
+        const std::filesystem::path here = std::filesystem::current_path(ec);
+        if (ec) return std::string();
+        base = base.empty() ? here.string() : (here / base).string();
+    }
+    return (base == "/" ? std::string() : base) + "/decks";
+}

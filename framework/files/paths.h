@@ -55,3 +55,8 @@ struct StatePlace {
 // installed, named with --data, or with no data at all, the game never
 // writes into the folder it was started from.
 StatePlace StatePlaceFor(const DataFolder& data, const std::string& playerFolder);
+
+// Where decks of the player's own pictures live: "decks" inside the state
+// folder (the working folder when that is empty), as an absolute path; ""
+// when nothing is saved anywhere.
+std::string DecksFolderFor(const StatePlace& state);

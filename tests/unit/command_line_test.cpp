@@ -17,6 +17,9 @@ const char* ActionName(Action a) {
     case Action::Help: return "help";
     case Action::Version: return "version";
     case Action::Usage: return "usage";
+    case Action::AddDeck: return "add deck";
+    case Action::ListDecks: return "list decks";
+    case Action::RemoveDeck: return "remove deck";
     }
     return "?";
 }
@@ -66,9 +69,55 @@ TEST(CommandLine, OptionsTable) {
     }
 }
 
+TEST(CommandLine, DeckCommands) {
+    struct Case {
+        std::vector<const char*> args;
+        Action action;
+        std::vector<std::string> paths;
+        const char* name;
+        const char* data;
+    } cases[] = {
+        {{"--add-deck", "photos"}, Action::AddDeck, {"photos"}, "", ""},
+        {{"--data", "d", "--add-deck", "a.jpg", "b.png"}, Action::AddDeck, {"a.jpg", "b.png"}, "", "d"},
+        // Everything after --add-deck is a path, even what looks like an option.
+        {{"--add-deck", "a.jpg", "--help", "--data=x"}, Action::AddDeck, {"a.jpg", "--help", "--data=x"}, "", ""},
+        {{"--add-deck", "", "b.jpg"}, Action::AddDeck, {"b.jpg"}, "", ""},
+        {{"--add-deck"}, Action::Usage, {}, "", ""},
+        {{"--add-deck", ""}, Action::Usage, {}, "", ""},
+        {{"--list-decks"}, Action::ListDecks, {}, "", ""},
+        {{"--list-decks", "--fullscreen"}, Action::ListDecks, {}, "", ""},
+        {{"--remove-deck", "Été 2024"}, Action::RemoveDeck, {}, "Été 2024", ""},
+        {{"--remove-deck=My pictures 1"}, Action::RemoveDeck, {}, "My pictures 1", ""},
+        {{"--remove-deck", "--list-decks"}, Action::RemoveDeck, {}, "--list-decks", ""},
+        {{"--remove-deck"}, Action::Usage, {}, "", ""},
+        {{"--remove-deck="}, Action::Usage, {}, "", ""},
+        {{"--list-decks", "--remove-deck", "x"}, Action::Usage, {}, "", ""},
+        {{"--list-decks", "--add-deck", "x"}, Action::Usage, {}, "", ""},
+        {{"--list-decks", "--list-decks"}, Action::Usage, {}, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"velkin"};
+        std::string shown;
+        for (const char* a : c.args) {
+            argv.push_back(a);
+            shown += std::string(" '") + a + "'";
+        }
+        const CommandLine got = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        SCOPED_TRACE("velkin" + shown);
+        EXPECT_STREQ(ActionName(got.action), ActionName(c.action));
+        EXPECT_EQ(got.problem.empty(), c.action != Action::Usage) << got.problem;
+        if (c.action == Action::Usage) continue;
+        EXPECT_EQ(got.deckPaths, c.paths);
+        EXPECT_EQ(got.deckName, c.name);
+        EXPECT_EQ(got.dataFolder, c.data);
+        EXPECT_TRUE(got.IsDeckCommand());
+    }
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = UsageText("velkin");
-    for (const char* option : {"--data DIR", "--fullscreen", "--help", "--version"})
+    for (const char* option : {"--data DIR", "--fullscreen", "--help", "--version", "--add-deck FOLDER",
+                               "--add-deck PICTURE...", "--list-decks", "--remove-deck NAME"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -1,0 +1,73 @@
+// The deck commands of the terminal (see deck_commands.h).
+#include "deck_commands.h"
+
+#include "../framework/decks/deck_store.h"
+#include "../framework/pictures/import.h"
+
+namespace {
+
+// A thousand files can give a thousand notes: the terminal shows the first.
+constexpr std::size_t kNotesShown = 20;
+
+void Notes(const std::vector<std::string>& notes, std::string& err) {
+    for (std::size_t i = 0; i < notes.size() && i < kNotesShown; ++i) err += "velkin: " + notes[i] + "\n";
+    if (notes.size() > kNotesShown)
+        err += "velkin: ... and " + std::to_string(notes.size() - kNotesShown) + " more like these\n";
+}
+
+int AddCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
+    DeckRequest request;
+    request.decksFolder = places.decksFolder;
+    request.dataRoot = places.dataRoot;
+    const DeckReport report = ImportDeck(line.deckPaths, request);
+    Notes(report.notes, err);
+    if (!report.ok) {
+        err += "velkin: no deck made: " + report.problem + "\n";
+        return 1;
+    }
+    out += report.Summary() + "\n";
+    out += "It is in " + report.folder + "\n";
+    return 0;
+}
+
+int ListCommand(const DeckPlaces& places, std::string& out) {
+    const std::vector<DeckInfo> decks = ListDecks(places.decksFolder);
+    if (decks.empty()) {
+        out += "No decks of your own yet (they go in " + places.decksFolder +
+               "). Make one with: velkin --add-deck FOLDER\n";
+        return 0;
+    }
+    out += "Your decks, in " + places.decksFolder + ":\n";
+    for (const DeckInfo& d : decks) {
+        if (d.ok)
+            out += "  " + d.name + ": " + std::to_string(d.pictures) + (d.pictures == 1 ? " picture\n" : " pictures\n");
+        else
+            out += "  " + d.name + ": cannot be played (" + d.problem + ")\n";
+    }
+    return 0;
+}
+
+int RemoveCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
+    const RemoveResult result = RemoveDeck(places.decksFolder, line.deckName);
+    if (!result.ok) {
+        err += "velkin: " + result.problem + " (velkin --list-decks shows your decks)\n";
+        return 1;
+    }
+    out += "Removed the deck \"" + result.name + "\"\n";
+    return 0;
+}
+
+}  // namespace
+
+int RunDeckCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
+    if (places.decksFolder.empty()) {
+        err += "velkin: no place for decks of your own: neither XDG_DATA_HOME nor a home folder is known\n";
+        return 1;
+    }
+    switch (line.action) {
+    case CommandLine::Action::AddDeck: return AddCommand(line, places, out, err);
+    case CommandLine::Action::ListDecks: return ListCommand(places, out);
+    case CommandLine::Action::RemoveDeck: return RemoveCommand(line, places, out, err);
+    default: return 2;
+    }
+}

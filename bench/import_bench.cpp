@@ -1,0 +1,119 @@
+// Importing photos into a deck of your own: makes phone-sized JPEGs (noise
+// and shapes, quality 90), then imports them as the terminal command does,
+// with and without decoding at reduced scale. Prints RESULT lines for
+// tools/bench.sh; each import runs in a fresh process so that its peak
+// memory is its own.
+//   bench_import make DIR [COUNT [WIDTH HEIGHT]]
+//   bench_import import DIR DECKS scaled|whole
+//   bench_import pictures DIR scaled|whole
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/decks/deck_maker.h"
+#include "framework/files/assets.h"
+#include "framework/pictures/import.h"
+#include "framework/pictures/picture_file.h"
+#include "tests/unit/picture_samples.h"
+
+namespace {
+
+double Ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+long StatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::string(key).size());
+    return 0;
+}
+
+std::vector<std::string> Files(const std::string& dir) {
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int Make(const std::string& dir, int count, int width, int height) {
+    std::filesystem::create_directories(dir);
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/photo%02d.jpg", i + 1);
+        const Bytes jpeg = MakeJpeg(NoisePhoto(width, height, static_cast<unsigned>(i + 1)), {.quality = 90});
+        if (!WriteFile(dir + name, jpeg)) return 1;
+        std::printf("RESULT import_photo_kb %.0f\n", jpeg.size() / 1024.0);
+    }
+    return 0;
+}
+
+int Import(const std::string& dir, const std::string& decks, bool scaled) {
+    const char* mode = scaled ? "scaled" : "whole";
+    const long before = StatusKb("VmRSS:");
+    DeckRequest request;
+    request.decksFolder = decks;
+    request.dataRoot = VELKIN_DATA_DIR "/";
+    const auto start = std::chrono::steady_clock::now();
+    const DeckReport report = ImportDeck({dir}, request, {.scaledDecoding = scaled});
+    const double wall = Ms(start);
+    if (!report.ok) {
+        std::fprintf(stderr, "import failed: %s\n", report.problem.c_str());
+        return 1;
+    }
+    std::printf("RESULT import_%s_wall_ms %.1f\n", mode, wall);
+    std::printf("RESULT import_%s_extra_kb %ld\n", mode, StatusKb("VmHWM:") - before);
+    std::printf("RESULT import_%s_pictures %d\n", mode, report.pictures);
+    return 0;
+}
+
+// One picture at a time on one core: where the time goes.
+int Pictures(const std::string& dir, bool scaled) {
+    const char* mode = scaled ? "scaled" : "whole";
+    int minW, minH;
+    LargestPhoto(minW, minH);
+    if (!scaled) minW = minH = 1 << 20;
+    double read = 0, decode = 0, prepare = 0, pixels = 0;
+    const std::vector<std::string> files = Files(dir);
+    for (const std::string& file : files) {
+        auto t = std::chrono::steady_clock::now();
+        std::vector<std::uint8_t> bytes;
+        ReadWholeFile(file, bytes, kMaxPictureFileBytes);
+        read += Ms(t);
+        t = std::chrono::steady_clock::now();
+        DecodedPicture d = DecodePicture(bytes.data(), bytes.size(), minW, minH);
+        decode += Ms(t);
+        pixels += d.picture.width * static_cast<double>(d.picture.height);
+        t = std::chrono::steady_clock::now();
+        PreparePicture(Orient(d.picture, d.orientation));
+        prepare += Ms(t);
+    }
+    const double n = static_cast<double>(files.size());
+    std::printf("RESULT picture_%s_read_ms %.2f\n", mode, read / n);
+    std::printf("RESULT picture_%s_decode_ms %.2f\n", mode, decode / n);
+    std::printf("RESULT picture_%s_prepare_ms %.2f\n", mode, prepare / n);
+    std::printf("RESULT picture_%s_decoded_kb %.0f\n", mode, pixels / n * 4 / 1024);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string what = argc > 1 ? argv[1] : "";
+    if (what == "make" && argc >= 3)
+        return Make(argv[2], argc > 3 ? std::atoi(argv[3]) : 20, argc > 5 ? std::atoi(argv[4]) : 4000,
+                    argc > 5 ? std::atoi(argv[5]) : 3000);
+    if (what == "import" && argc == 5) return Import(argv[2], argv[3], std::string(argv[4]) == "scaled");
+    if (what == "pictures" && argc == 4) return Pictures(argv[2], std::string(argv[3]) == "scaled");
+    std::fprintf(stderr,
+                 "usage: bench_import make DIR [COUNT [WIDTH HEIGHT]]\n"
+                 "       bench_import import DIR DECKS scaled|whole\n"
+                 "       bench_import pictures DIR scaled|whole\n");
+    return 2;
+}

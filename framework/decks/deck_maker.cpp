@@ -1,0 +1,172 @@
+// The deck maker's steps after decoding (see deck_maker.h).
+#include "deck_maker.h"
+
+#include <new>
+#include <thread>
+
+#include "card_art.h"
+#include "sheets.h"
+
+void LargestPhoto(int& width, int& height) {
+    const PhotoWindow w = PhotoWindowAt(4);
+    width = w.w;
+    height = w.h;
+}
+
+PreparedPicture PreparePicture(const Picture& upright) {
+    PreparedPicture out;
+    out.label = upright.label;
+    if (upright.Empty()) return out;
+    // The largest level from the picture; the smaller ones from that, which
+    // costs a fraction and looks the same.
+    const PhotoWindow top = PhotoWindowAt(4);
+    const Picture largest = Scale(CropToAspect(upright, top.w, top.h), top.w, top.h);
+    for (int i = 0; i < 3; ++i) {
+        const PhotoWindow w = PhotoWindowAt(kLevels[i]);
+        out.faces[i] = FramePhoto(i == 2 ? largest : Scale(CropToAspect(largest, w.w, w.h), w.w, w.h), kLevels[i]);
+    }
+    out.hash = PixelHash(out.faces[2]);
+    return out;
+}
+
+bool PictureChoice::Full() const { return static_cast<int>(kept.size()) >= kFaceCount; }
+
+void PictureChoice::Add(PreparedPicture picture) {
+    if (Full()) {
+        ++leftOut_;
+        return;
+    }
+    for (const PreparedPicture& k : kept)
+        if (k.hash == picture.hash && SamePixels(k.faces[2], picture.faces[2])) {
+            notes.push_back("\"" + picture.label + "\" is the same picture as \"" + k.label +
+                            "\": used once");
+            return;
+        }
+    kept.push_back(std::move(picture));
+}
+
+void PictureChoice::Skip(const std::string& label, const std::string& problem) {
+    notes.push_back("\"" + label + "\": " + problem);
+}
+
+std::string DeckReport::Summary() const {
+    return "New deck \"" + name + "\": " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
+}
+
+
+namespace {
+
+// The six pictures of a deck, drawn and encoded. With a second thread the
+// largest sheet is drawn first and encoded there while the rest are made
+// here. A picture that could not be encoded comes back empty.
+std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, const std::vector<Picture> (&fill)[3],
+                                    int threads) {
+    const int count = static_cast<int>(kept.size());
+    std::vector<DeckFile> files(6);
+    auto sheet = [&](int i) {
+        const int level = kLevels[i];
+        Picture out = BlankSheet(level);
+        for (int v = 0; v < kFaceCount; ++v) PutFrame(out, v, v < count ? kept[v].faces[i] : fill[i][v - count]);
+        PutFrame(out, kBackFrame, UserBack(level));
+        return out;
+    };
+    auto name = [](const char* base, int i) { return std::string(base) + LevelSuffix(kLevels[i]) + ".png"; };
+    files[5].name = name(kSheetName, 2);
+    std::jthread helper;  // joined however this is left
+    if (threads > 1) {
+        helper = std::jthread([&files, largest = sheet(2)] {
+            try {
+                files[5].bytes = EncodePng(largest);
+            } catch (const std::bad_alloc&) {
+            }
+        });
+    } else {
+        files[5].bytes = EncodePng(sheet(2));
+    }
+    for (int i = 0; i < 3; ++i)
+        files[i] = {name(kThumbnailName, i), EncodePng(Thumbnail(UserBack(kLevels[i]), kept[0].faces[i], kLevels[i]))};
+    for (int i = 0; i < 2; ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheet(i))};
+    if (helper.joinable()) helper.join();  // before files is moved out
+    return files;
+}
+
+}  // namespace
+
+DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request) {
+    PictureChoice choice;
+    for (const Picture& p : upright) {
+        if (choice.Full()) {
+            choice.LeaveOut(1);
+        } else if (p.Empty() || p.rgba.size() != static_cast<std::size_t>(p.width) * p.height * 4) {
+            choice.Skip(p.label, "no picture");
+        } else {
+            choice.Add(PreparePicture(p));
+        }
+    }
+    return WriteDeck(std::move(choice), request);
+}
+
+DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
+    DeckReport report;
+    report.notes = std::move(choice.notes);
+    const int count = static_cast<int>(choice.kept.size());
+    if (const int leftOut = choice.LeftOut(); leftOut > 0)
+        report.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file" : " more files") +
+                               " left out: a deck holds " + std::to_string(kFaceCount) + " pictures");
+    if (count < kMinPictures) {
+        report.problem = count == 0 ? "no pictures that can be used"
+                                    : "only 1 picture that can be used; a deck needs at least " +
+                                          std::to_string(kMinPictures);
+        return report;
+    }
+
+    // The faces of the values past the player's pictures, from a built-in deck.
+    std::vector<Picture> fill[3];
+    if (count < kFaceCount) {
+        for (int i = 0; i < 3; ++i) {
+            std::string why;
+            if (!LoadBuiltinFaces(request.dataRoot, request.fillDeck, kLevels[i], count + 1, fill[i], why)) {
+                report.problem = why + " for the " + std::to_string(kFaceCount - count) + " other cards";
+                return report;
+            }
+        }
+        const int others = kFaceCount - count;
+        report.notes.push_back(std::to_string(count) + " pictures of " + std::to_string(kFaceCount) +
+                               ": the other " + std::to_string(others) +
+                               (others == 1 ? " card shows a built-in picture" : " cards show built-in pictures"));
+    }
+
+    std::vector<DeckFile> files;
+    try {
+        files = DrawAndEncode(choice.kept, fill, request.threads);
+    } catch (const std::bad_alloc&) {
+        files.clear();
+    }
+    for (const DeckFile& f : files)
+        if (f.bytes.empty()) files.clear();
+    if (files.empty()) {
+        report.problem = "not enough memory to make the deck";
+        return report;
+    }
+
+    const std::vector<DeckInfo> decks = ListDecks(request.decksFolder);
+    const std::string wanted = request.name.empty() ? NextLooseName(decks) : CleanName(request.name);
+    DeckInfo info;
+    info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
+    info.pictures = count;
+    if (!wanted.empty() && info.name != wanted)
+        report.notes.push_back("a deck named \"" + wanted + "\" exists already: this one is \"" + info.name + "\"");
+    const std::string manifest = ManifestText(info);
+    files.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
+
+    FileWriter realFiles;
+    const std::string folderName = SafeFolderName(info.name);
+    if (!WriteDeckFolder(request.decksFolder, folderName, files, request.writer ? *request.writer : realFiles,
+                         report.problem))
+        return report;
+    report.ok = true;
+    report.name = info.name;
+    report.folder = request.decksFolder + "/" + folderName;
+    report.pictures = count;
+    return report;
+}

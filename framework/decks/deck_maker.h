@@ -1,0 +1,71 @@
+// Making a deck of your own from pictures: every step after decoding.
+// Each upright picture is cropped about its centre to the photo window's
+// 3:4 shape, scaled to the three resolution levels and set in a card face
+// (PreparePicture); the same picture twice is kept once; at most 20 are
+// used, and when there are fewer the other values take a built-in deck's
+// faces; then the sheets, thumbnails and manifest are written whole, or
+// nothing is. Platform-neutral: the desktop's file importer and the browser
+// (which decodes by itself) both end here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "deck_store.h"
+#include "picture.h"
+#include "sheets.h"
+
+// A decoder may shrink a picture on the way in as long as the centred 3:4
+// crop of the upright picture stays at least this big: the photo window of
+// the largest level.
+void LargestPhoto(int& width, int& height);
+
+struct PreparedPicture {
+    std::string label;
+    Picture faces[3];  // card frames at levels 1, 2, 4
+    std::uint64_t hash = 0;
+};
+PreparedPicture PreparePicture(const Picture& upright);
+
+// Pictures taken in order: the same picture twice is kept once, with a
+// note; past kFaceCount the rest are only counted.
+class PictureChoice {
+public:
+    bool Full() const;
+    void Add(PreparedPicture picture);
+    void Skip(const std::string& label, const std::string& problem);
+    void LeaveOut(int count) { leftOut_ += count; }
+    int LeftOut() const { return leftOut_; }
+
+    std::vector<PreparedPicture> kept;
+    std::vector<std::string> notes;
+
+private:
+    int leftOut_ = 0;
+};
+
+struct DeckRequest {
+    std::string name;         // "" gives "My pictures N"
+    std::string decksFolder;  // where decks of your own live
+    std::string dataRoot;     // the game's data folder, with its trailing '/'
+    int fillDeck = 1;         // the built-in deck whose faces fill a short deck
+    int threads = 1;          // for encoding the sheets; 1 where there are none
+    FileWriter* writer = nullptr;  // null: the real files
+};
+
+struct DeckReport {
+    bool ok = false;
+    std::string name;                // the deck made
+    std::string folder;              // its folder
+    int pictures = 0;                // the player's pictures in it
+    std::vector<std::string> notes;  // skipped files, duplicates, pictures left out, fill
+    std::string problem;             // why no deck was made
+
+    // "New deck "Été 2024": 14 pictures"
+    std::string Summary() const;
+};
+
+// From decoded, upright pictures (the browser's way in).
+DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request);
+// From pictures already chosen (the file importer's way in).
+DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request);

@@ -1,0 +1,431 @@
+// The decks folder on disk (see deck_store.h).
+#include "deck_store.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+
+#include "../files/assets.h"
+#include "sheets.h"
+
+namespace {
+
+constexpr const char* kNewPrefix = ".new-";    // a deck being written
+constexpr const char* kGonePrefix = ".gone-";  // a deck being removed
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+void SyncFolder(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// mkdir -p, mode 0700 for every folder it makes.
+bool MakeFolders(const std::string& path) {
+    if (IsFolder(path)) return true;
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        const std::string part = path.substr(0, pos);
+        if (part.empty() || IsFolder(part)) continue;
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return IsFolder(path);
+}
+
+std::string RandomTag() {
+    static thread_local std::mt19937_64 gen(std::random_device{}() ^
+                                            static_cast<std::uint64_t>(::getpid()) << 32);
+    char tag[17];
+    std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(gen()));
+    return tag;
+}
+
+void RemoveTree(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);  // never follows links
+}
+
+// What a crash or a cut-short removal left: removed decks at once, and decks
+// that were being written once they are an hour old (another maker may still
+// be at work on a younger one).
+void SweepLeftovers(const std::string& decksFolder) {
+    DIR* dir = ::opendir(decksFolder.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    const std::time_t now = std::time(nullptr);
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        const std::string path = decksFolder + "/" + name;
+        if (name.rfind(kGonePrefix, 0) == 0) {
+            stale.push_back(path);
+        } else if (name.rfind(kNewPrefix, 0) == 0) {
+            struct stat st;
+            if (::lstat(path.c_str(), &st) == 0 && now - st.st_mtime > 3600) stale.push_back(path);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale) RemoveTree(path);
+}
+
+// One UTF-8 character from s at i: its code point, or -1 for a bad byte
+// (then one byte is used).
+long NextCodePoint(std::string_view s, std::size_t& i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    int extra;
+    long cp, min;
+    if (c < 0x80) {
+        ++i;
+        return c;
+    } else if ((c & 0xE0) == 0xC0) {
+        extra = 1, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3, cp = c & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return -1;
+    }
+    if (i + extra >= s.size()) {
+        ++i;
+        return -1;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return -1;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return -1;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
+bool IsControl(long cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0x200E ||
+           cp == 0x200F || cp == 0x061C;
+}
+
+void TrimSpaces(std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        s.clear();
+        return;
+    }
+    s.erase(0, first);
+    s.erase(s.find_last_not_of(' ') + 1);
+}
+
+bool ParseInt(std::string_view text, int& value) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+std::string CleanName(std::string_view raw, std::size_t maxBytes) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        const std::size_t start = i;
+        const long cp = NextCodePoint(raw, i);
+        std::string_view piece = raw.substr(start, i - start);
+        if (cp < 0) piece = kReplacement;
+        else if (IsControl(cp)) piece = "_";
+        if (out.size() + piece.size() > maxBytes) break;
+        out.append(piece);
+    }
+    TrimSpaces(out);
+    return out;
+}
+
+std::string SafeFolderName(std::string_view name) {
+    std::string s = CleanName(name);
+    for (char& c : s)
+        if (c == '/' || c == '\\') c = '_';
+    if (!s.empty() && s[0] == '.') s[0] = '_';
+    return s.empty() ? "deck" : s;
+}
+
+std::string UniqueDeckName(const std::string& wanted, const std::vector<DeckInfo>& decks) {
+    auto taken = [&decks](const std::string& name) {
+        const std::string folder = SafeFolderName(name);
+        for (const DeckInfo& d : decks)
+            if (d.name == name || d.folderName == folder) return true;
+        return false;
+    };
+    if (!taken(wanted)) return wanted;
+    for (int n = 2;; ++n) {
+        std::string candidate = wanted + " (" + std::to_string(n) + ")";
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+std::string NextLooseName(const std::vector<DeckInfo>& decks) {
+    for (int n = 1;; ++n) {
+        std::string candidate = "My pictures " + std::to_string(n);
+        if (UniqueDeckName(candidate, decks) == candidate) return candidate;
+    }
+}
+
+bool NaturalLess(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            std::size_t ie = i, je = j;
+            while (ie < a.size() && digit(a[ie])) ++ie;
+            while (je < b.size() && digit(b[je])) ++je;
+            std::size_t ia = i, jb = j;  // without leading zeros
+            while (ia + 1 < ie && a[ia] == '0') ++ia;
+            while (jb + 1 < je && b[jb] == '0') ++jb;
+            if (ie - ia != je - jb) return ie - ia < je - jb;
+            const int c = a.compare(ia, ie - ia, b, jb, je - jb);
+            if (c != 0) return c < 0;
+            i = ie;
+            j = je;
+        } else {
+            if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+            ++i;
+            ++j;
+        }
+    }
+    if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+    return a < b;  // "01" and "1": byte order decides
+}
+
+std::string ManifestText(const DeckInfo& info) {
+    char tint[64];
+    std::snprintf(tint, sizeof tint, "tint %d %d %d %.2f\n", info.tint.r, info.tint.g, info.tint.b,
+                  static_cast<double>(info.tint.a));
+    return "velkin-deck " + std::to_string(kDeckFormat) + "\nname " + info.name + "\npictures " +
+           std::to_string(info.pictures) + "\n" + tint;
+}
+
+bool ParseManifest(std::string_view text, DeckInfo& info, std::string& problem) {
+    bool haveName = false, havePictures = false;
+    std::size_t pos = 0;
+    int lineNo = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        const std::size_t space = line.find(' ');
+        const std::string_view key = line.substr(0, space);
+        const std::string_view value = space == std::string_view::npos ? "" : line.substr(space + 1);
+        if (lineNo == 1) {
+            if (key != "velkin-deck" || !ParseInt(value, info.format) || info.format < 1) {
+                problem = "not a deck manifest";
+                return false;
+            }
+            if (info.format > kDeckFormat) {
+                problem = "made by a newer version of the game";
+                return false;
+            }
+        } else if (key == "name") {
+            info.name = CleanName(value);
+            haveName = !info.name.empty();
+        } else if (key == "pictures") {
+            havePictures = ParseInt(value, info.pictures) && info.pictures >= kMinPictures &&
+                           info.pictures <= kFaceCount;
+        } else if (key == "tint") {
+            DeckTint t;
+            double a = 0;
+            char extra = 0;
+            const std::string v(value);
+            if (std::sscanf(v.c_str(), "%d %d %d %lf %c", &t.r, &t.g, &t.b, &a, &extra) != 4 ||
+                t.r < 0 || t.r > 255 || t.g < 0 || t.g > 255 || t.b < 0 || t.b > 255 || !(a >= 0 && a <= 1)) {
+                problem = "a bad tint in the manifest";
+                return false;
+            }
+            t.a = static_cast<float>(a);
+            info.tint = t;
+        }
+        // Other keys are a later version's additions: ignored.
+    }
+    if (lineNo == 0) problem = "an empty manifest";
+    else if (!haveName) problem = "no name in the manifest";
+    else if (!havePictures) problem = "a bad picture count in the manifest";
+    return problem.empty();
+}
+
+DeckInfo LoadDeckInfo(const std::string& deckFolder) {
+    DeckInfo info;
+    info.folder = deckFolder;
+    while (info.folder.size() > 1 && info.folder.back() == '/') info.folder.pop_back();
+    const auto slash = info.folder.find_last_of('/');
+    info.folderName = slash == std::string::npos ? info.folder : info.folder.substr(slash + 1);
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(info.folder + "/" + kManifestName, bytes, 4096)) {
+        info.problem = "no readable deck.txt";
+        return info;
+    }
+    if (!ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), info,
+                       info.problem))
+        return info;
+    for (const char* base : {kSheetName, kThumbnailName})
+        for (int level : kLevels) {
+            const std::string file = std::string(base) + LevelSuffix(level) + ".png";
+            struct stat st;
+            if (::stat((info.folder + "/" + file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                info.problem = file + " is missing";
+                return info;
+            }
+        }
+    info.ok = true;
+    return info;
+}
+
+std::vector<DeckInfo> ListDecks(const std::string& decksFolder) {
+    std::vector<DeckInfo> decks;
+    DIR* dir = ::opendir(decksFolder.c_str());
+    if (!dir) return decks;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.empty() || name[0] == '.') continue;
+        if (IsFolder(decksFolder + "/" + name)) names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        decks.push_back(LoadDeckInfo(decksFolder + "/" + name));
+        // A broken deck is shown by its folder's name.
+        if (decks.back().name.empty()) decks.back().name = CleanName(name);
+    }
+    std::sort(decks.begin(), decks.end(), [](const DeckInfo& a, const DeckInfo& b) {
+        if (a.name != b.name) return NaturalLess(a.name, b.name);
+        return a.folderName < b.folderName;
+    });
+    return decks;
+}
+
+RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name) {
+    RemoveResult result;
+    const std::vector<DeckInfo> decks = ListDecks(decksFolder);
+    // The deck of that name in the folder that name would get; else any of
+    // that name; else a folder of that name (a broken deck's only name).
+    const DeckInfo* found = nullptr;
+    const std::string folder = SafeFolderName(name);
+    for (const DeckInfo& d : decks)
+        if (!found && d.name == name && d.folderName == folder) found = &d;
+    for (const DeckInfo& d : decks)
+        if (!found && d.name == name) found = &d;
+    for (const DeckInfo& d : decks)
+        if (!found && d.folderName == name) found = &d;
+    if (!found) {
+        result.problem = "no deck named \"" + CleanName(name) + "\"";
+        return result;
+    }
+    result.name = found->name;
+    const std::string gone = decksFolder + "/" + kGonePrefix + RandomTag();
+    if (::rename(found->folder.c_str(), gone.c_str()) != 0) {
+        result.problem = "cannot remove " + found->folder + ": " + ErrnoText();
+        return result;
+    }
+    SyncFolder(decksFolder);
+    RemoveTree(gone);
+    SweepLeftovers(decksFolder);
+    result.ok = true;
+    return result;
+}
+
+bool FileWriter::WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                              std::string& problem) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        problem = ErrnoText();
+        return false;
+    }
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (!ok) problem = ErrnoText();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        problem = ErrnoText();
+    }
+    return ok;
+}
+
+bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderName,
+                     const std::vector<DeckFile>& files, FileWriter& writer, std::string& problem) {
+    if (folderName.empty() || folderName[0] == '.' || folderName.find('/') != std::string::npos) {
+        problem = "a bad folder name for a deck";
+        return false;
+    }
+    if (!MakeFolders(decksFolder)) {
+        problem = "cannot make the folder " + decksFolder + ": " + ErrnoText();
+        return false;
+    }
+    SweepLeftovers(decksFolder);
+    std::string tmpl = decksFolder + "/" + kNewPrefix + "XXXXXX";
+    if (!::mkdtemp(tmpl.data())) {
+        problem = "cannot write in " + decksFolder + ": " + ErrnoText();
+        return false;
+    }
+    const std::string tmp = tmpl;
+    auto fail = [&](std::string why) {
+        RemoveTree(tmp);
+        problem = std::move(why);
+        return false;
+    };
+    for (const DeckFile& f : files) {
+        std::string why;
+        if (!writer.WriteNewFile(tmp + "/" + f.name, f.bytes, why))
+            return fail("cannot write the deck in " + decksFolder + ": " + why);
+    }
+    SyncFolder(tmp);
+    const std::string target = decksFolder + "/" + folderName;
+    // Never over an existing folder, not even an empty one.
+    int moved = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        if (Exists(target)) errno = EEXIST;
+        else moved = ::rename(tmp.c_str(), target.c_str());
+    }
+    if (moved != 0) return fail("cannot make the deck folder " + target + ": " + ErrnoText());
+    SyncFolder(decksFolder);
+    return true;
+}

@@ -1,0 +1,99 @@
+// Where decks of your own live on disk and how they are kept: one folder per
+// deck inside the decks folder, holding the three card sheets and three
+// thumbnails under the loader's names (Deck.png, Deck-hd.png, Deck-hd2.png,
+// Pick.png, Pick-hd.png, Pick-hd2.png) and a small manifest, deck.txt. A deck
+// folder appears whole or not at all: it is written under a hidden temporary
+// name, synced, then renamed. Plain POSIX calls; no window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr const char* kManifestName = "deck.txt";
+// The loader's names for the sheet and the thumbnail: "Deck" + LevelSuffix
+// + ".png", "Pick" + LevelSuffix + ".png".
+constexpr const char* kSheetName = "Deck";
+constexpr const char* kThumbnailName = "Pick";
+constexpr int kDeckFormat = 1;
+// A deck needs at least this many pictures, and holds at most kFaceCount.
+constexpr int kMinPictures = 2;
+
+// The colour laid over the game's background while the deck is played: a
+// dark, nearly neutral slate that no photo clashes with.
+struct DeckTint {
+    int r = 24, g = 28, b = 36;
+    float a = 0.7f;
+};
+
+struct DeckInfo {
+    std::string folder;      // the deck's folder, full path
+    std::string folderName;  // its last part
+    std::string name;        // as the player named it (UTF-8, any script)
+    int pictures = 0;        // the player's own pictures (the rest are built-in faces)
+    DeckTint tint;
+    int format = 0;
+    bool ok = false;
+    std::string problem;     // why the deck cannot be played, when !ok
+};
+
+// The manifest, read and written. Parsing refuses anything unexpected.
+std::string ManifestText(const DeckInfo& info);
+bool ParseManifest(std::string_view text, DeckInfo& info, std::string& problem);
+
+// One deck's folder: its manifest, and whether its six pictures are there.
+DeckInfo LoadDeckInfo(const std::string& deckFolder);
+// Every deck folder, playable or not, in name order (hidden folders, the
+// store's own temporary ones, are left out). Empty when there is no folder.
+std::vector<DeckInfo> ListDecks(const std::string& decksFolder);
+
+struct RemoveResult {
+    bool ok = false;
+    std::string name;     // the deck removed
+    std::string problem;  // why not
+};
+// Removes the deck named `name` (the one in the folder that name gives,
+// when copies share it) or, failing that, the deck folder of that name.
+// The deck first leaves the store by a rename, so it is gone whole even if
+// deleting its files is cut short.
+RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name);
+
+// Text from outside made valid UTF-8 (bad bytes become U+FFFD) with control,
+// line-separating and bidirectional-override characters replaced by '_',
+// spaces at both ends trimmed, and at most maxBytes long without cutting a
+// character.
+std::string CleanName(std::string_view raw, std::size_t maxBytes = 120);
+// A deck name as a folder name that does just that: no '/', no '\\', no
+// leading '.', never empty. The result of CleanName is kept otherwise.
+std::string SafeFolderName(std::string_view name);
+// `wanted`, or "wanted (2)", "wanted (3)"... whichever no deck uses as its
+// name or folder name.
+std::string UniqueDeckName(const std::string& wanted, const std::vector<DeckInfo>& decks);
+// "My pictures N" with the first N from 1 no deck uses.
+std::string NextLooseName(const std::vector<DeckInfo>& decks);
+
+// File names in the order a person expects: runs of digits compare by their
+// value ("2" before "10"), everything else byte by byte.
+bool NaturalLess(const std::string& a, const std::string& b);
+
+// How the store puts bytes into a new file. The real one writes, syncs and
+// closes; tests swap in one that runs out of space.
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    // Creates `path` (it must not exist) with all of `bytes`, synced. False
+    // with a short reason when anything failed.
+    virtual bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                              std::string& problem);
+};
+
+struct DeckFile {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+// Writes `files` as the folder decksFolder/folderName, whole or not at all.
+// False with a line saying why (nothing is then left behind); the decks
+// folder is made (mode 0700) when it is missing.
+bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderName,
+                     const std::vector<DeckFile>& files, FileWriter& writer, std::string& problem);

@@ -1,0 +1,139 @@
+// Picture files to a deck (see import.h).
+#include "import.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <thread>
+
+#include "picture_file.h"
+
+namespace {
+
+std::string LastPart(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    const auto slash = p.find_last_of('/');
+    std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (last == "." || last == ".." || last.empty() || last == "/") {
+        // "." or "..": the folder's own name.
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(path, ec);
+        last = ec ? std::string() : real.filename().string();
+    }
+    return last;
+}
+
+struct Loaded {
+    PreparedPicture prepared;
+    std::string problem;
+};
+
+Loaded LoadOne(const std::string& path, bool scaled) {
+    Loaded out;
+    try {
+        int minW, minH;
+        LargestPhoto(minW, minH);
+        // Asking for more than any picture has gets it whole.
+        if (!scaled) minW = minH = 1 << 20;
+        Picture upright = ReadUprightPicture(path, minW, minH, out.problem);
+        if (out.problem.empty()) out.prepared = PreparePicture(upright);
+    } catch (const std::bad_alloc&) {
+        out.problem = "too large for the memory there is";
+    }
+    return out;
+}
+
+}  // namespace
+
+ImportPlan PlanImport(const std::vector<std::string>& paths) {
+    ImportPlan plan;
+    struct stat st;
+    if (paths.size() == 1 && ::stat(paths[0].c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        const std::string folder = paths[0];
+        plan.name = LastPart(folder);
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) {
+            plan.problem = "cannot read the folder " + folder + ": " + std::strerror(errno);
+            return plan;
+        }
+        std::vector<std::string> names;
+        while (dirent* e = ::readdir(dir)) {
+            const std::string name = e->d_name;
+            if (name.empty() || name[0] == '.') continue;  // ., .., and hidden files
+            names.push_back(name);
+        }
+        ::closedir(dir);
+        std::sort(names.begin(), names.end(), NaturalLess);
+        const std::string base = folder.back() == '/' ? folder : folder + "/";
+        for (const std::string& name : names) {
+            const std::string path = base + name;
+            if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                plan.notes.push_back("\"" + CleanName(name) + "\": a folder inside the folder: not read");
+                continue;
+            }
+            plan.files.push_back(path);
+            plan.labels.push_back(CleanName(name));
+        }
+        if (plan.files.empty()) plan.problem = "the folder " + CleanName(folder) + " holds no files";
+        return plan;
+    }
+    for (const std::string& path : paths) {
+        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            plan.notes.push_back("\"" + CleanName(path) +
+                                 "\": a folder among files: give one folder alone, or picture files");
+            continue;
+        }
+        plan.files.push_back(path);
+        plan.labels.push_back(CleanName(path));
+    }
+    if (plan.files.empty()) plan.problem = "no picture files given";
+    return plan;
+}
+
+DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request, const ImportOptions& options) {
+    ImportPlan plan = PlanImport(paths);
+    if (!plan.problem.empty()) {
+        DeckReport report;
+        report.notes = std::move(plan.notes);
+        report.problem = plan.problem;
+        return report;
+    }
+    request.name = plan.name;
+    PictureChoice choice;
+    choice.notes = std::move(plan.notes);
+    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    request.threads = static_cast<int>(std::min(2u, cores));
+    std::size_t next = 0;
+    while (next < plan.files.size() && !choice.Full()) {
+        const std::size_t batch =
+            std::min(static_cast<std::size_t>(kFaceCount) - choice.kept.size(), plan.files.size() - next);
+        std::vector<Loaded> loaded(batch);
+        std::atomic<std::size_t> ticket{0};
+        auto work = [&] {
+            for (std::size_t i; (i = ticket++) < batch;) loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding);
+        };
+        const std::size_t helpers = std::min<std::size_t>(cores, batch) - 1;
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads) t.join();
+        for (std::size_t i = 0; i < batch; ++i) {
+            if (!loaded[i].problem.empty()) {
+                choice.Skip(plan.labels[next + i], loaded[i].problem);
+            } else {
+                loaded[i].prepared.label = plan.labels[next + i];
+                choice.Add(std::move(loaded[i].prepared));
+            }
+        }
+        next += batch;
+    }
+    choice.LeaveOut(static_cast<int>(plan.files.size() - next));
+    return WriteDeck(std::move(choice), request);
+}

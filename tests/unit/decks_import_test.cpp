@@ -1,0 +1,361 @@
+// Whole decks from picture files: the sheets come out in the layout the
+// loader cuts, the player's pictures first and a built-in deck's faces
+// after; the counts from none to a thousand, duplicates, hostile files and a
+// disk that fills up halfway, each with its message, and never a change to
+// another deck or to the state file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/deck_commands.h"
+#include "framework/decks/card_art.h"
+#include "framework/decks/deck_maker.h"
+#include "framework/decks/sheets.h"
+#include "framework/files/assets.h"
+#include "framework/pictures/import.h"
+#include "harness.h"
+#include "picture_samples.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A picture file per colour index, each clearly different from the others.
+Picture Distinct(int i) {
+    return Solid(30, 40, static_cast<std::uint8_t>(37 * i % 256), static_cast<std::uint8_t>(91 * i % 256),
+                 static_cast<std::uint8_t>(i / 256 * 60 + 20));
+}
+
+// Every file under a folder with its bytes.
+std::map<std::string, Bytes> Snapshot(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        files[e.path().string()] = e.is_regular_file() ? ReadFile(e.path().string()) : Bytes{1};
+    return files;
+}
+
+struct Place {
+    TempDir dir;
+    std::string decks = dir / "velkin/decks";
+    DeckRequest Request() const {
+        DeckRequest r;
+        r.decksFolder = decks;
+        r.dataRoot = SourcePath("data/");
+        return r;
+    }
+    // A folder of pictures named `name` holding `count` distinct ones.
+    std::string Folder(const std::string& name, int count) const {
+        const std::string f = dir / name;
+        fs::create_directories(f);
+        for (int i = 0; i < count; ++i) WriteFile(f + "/p" + std::to_string(i) + ".png", MakePng(Distinct(i)));
+        return f;
+    }
+};
+
+bool HasNote(const DeckReport& r, const std::string& note) {
+    for (const std::string& n : r.notes)
+        if (n == note) return true;
+    return false;
+}
+
+Picture Sheet(const std::string& path) {
+    DecodedImage image;
+    EXPECT_TRUE(DecodeImageFile(path, image)) << path;
+    Picture p;
+    p.width = image.width;
+    p.height = image.height;
+    p.rgba = std::move(image.rgba);
+    return p;
+}
+
+bool Transparent(const Picture& p) {
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4)
+        if (p.rgba[i] != 0) return false;
+    return true;
+}
+
+TEST(DeckImport, SheetsHoldThePicturesThenBuiltInFacesAndTheBack) {
+    Place place;
+    // Natural order: 2 before 10, whatever the byte order says.
+    const std::string folder = place.dir / "Été 2024";
+    fs::create_directories(folder);
+    WriteFile(folder + "/10.png", MakePng(Solid(30, 40, 0, 0, 250)));
+    WriteFile(folder + "/2.jpg", MakeJpeg(Solid(30, 40, 0, 250, 0)));
+    WriteFile(folder + "/1.png", MakePng(Solid(30, 40, 250, 0, 0)));
+    const DeckReport r = ImportDeck({folder}, place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.Summary(), "New deck \"Été 2024\": 3 pictures");
+    EXPECT_EQ(r.folder, place.decks + "/Été 2024");
+    EXPECT_TRUE(HasNote(r, "3 pictures of 20: the other 17 cards show built-in pictures"));
+
+    const DeckInfo info = LoadDeckInfo(r.folder);
+    EXPECT_TRUE(info.ok) << info.problem;
+    EXPECT_EQ(info.name, "Été 2024");
+    EXPECT_EQ(info.pictures, 3);
+
+    for (int level : kLevels) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Picture sheet = Sheet(r.folder + "/Deck" + LevelSuffix(level) + ".png");
+        ASSERT_EQ(sheet.width, 240 * level);
+        ASSERT_EQ(sheet.height, 320 * level);
+        std::vector<FrameRect> frames;
+        EXPECT_TRUE(CutFrames(sheet.width, sheet.height, 48 * level, 64 * level, 25, frames));
+        const PhotoWindow win = PhotoWindowAt(level);
+        const int expected[3][3] = {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}};
+        for (int v = 0; v < 3; ++v) {
+            const Picture face = FrameOf(sheet, v, level);
+            const std::uint8_t* px = face.At(win.x + win.w / 2, win.y + win.h / 2);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], expected[v][c], 8) << "value " << v + 1;
+        }
+        std::vector<Picture> builtin;
+        std::string why;
+        ASSERT_TRUE(LoadBuiltinFaces(SourcePath("data/"), 1, level, 4, builtin, why)) << why;
+        for (int v = 4; v <= 20; ++v)
+            EXPECT_EQ(FrameOf(sheet, v - 1, level).rgba, builtin[v - 4].rgba) << "value " << v;
+        EXPECT_EQ(FrameOf(sheet, kBackFrame, level).rgba, UserBack(level).rgba);
+        for (int unused : {20, 21, 22, 24}) EXPECT_TRUE(Transparent(FrameOf(sheet, unused, level))) << unused;
+
+        const Picture thumb = Sheet(r.folder + "/Pick" + LevelSuffix(level) + ".png");
+        EXPECT_EQ(thumb.width, 48 * level);
+        EXPECT_EQ(thumb.height, 64 * level);
+    }
+}
+
+TEST(DeckImport, CountsFromNoneToAThousand) {
+    struct Case {
+        int files;
+        bool ok;
+        int pictures;
+        std::string message;  // the problem, or a note that must be there
+    } cases[] = {
+        {0, false, 0, "the folder " + std::string("{}") + " holds no files"},
+        {1, false, 0, "only 1 picture that can be used; a deck needs at least 2"},
+        {2, true, 2, "2 pictures of 20: the other 18 cards show built-in pictures"},
+        {19, true, 19, "19 pictures of 20: the other 1 card shows a built-in picture"},
+        {20, true, 20, ""},
+        {21, true, 20, "1 more file left out: a deck holds 20 pictures"},
+        {1000, true, 20, "980 more files left out: a deck holds 20 pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.files) + " files");
+        Place place;
+        const std::string folder = place.Folder("pics", c.files);
+        const DeckReport r = ImportDeck({folder}, place.Request());
+        EXPECT_EQ(r.ok, c.ok) << r.problem;
+        EXPECT_EQ(r.pictures, c.pictures);
+        std::string message = c.message;
+        if (auto at = message.find("{}"); at != std::string::npos) message.replace(at, 2, folder);
+        if (c.ok) {
+            EXPECT_TRUE(message.empty() ? r.notes.empty() : HasNote(r, message)) << ::testing::PrintToString(r.notes);
+        } else {
+            EXPECT_EQ(r.problem, message);
+            EXPECT_FALSE(fs::exists(place.decks + "/pics"));
+        }
+    }
+}
+
+TEST(DeckImport, TheSamePictureTwiceIsUsedOnce) {
+    Place place;
+    const std::string folder = place.Folder("twice", 3);
+    // The same pixels in another format, and the same file again.
+    WriteFile(folder + "/p0 again.png", MakePng(Distinct(0), true));
+    fs::copy_file(folder + "/p1.png", folder + "/p9.png");
+    const DeckReport r = ImportDeck({folder}, place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.pictures, 3);
+    // "p0 again" comes before "p0.png" (a space sorts before a dot).
+    EXPECT_TRUE(HasNote(r, "\"p0.png\" is the same picture as \"p0 again.png\": used once"));
+    EXPECT_TRUE(HasNote(r, "\"p9.png\" is the same picture as \"p1.png\": used once"));
+    // Two files of one picture alone are too few.
+    Place two;
+    const std::string same = two.dir / "same";
+    fs::create_directories(same);
+    WriteFile(same + "/a.png", MakePng(Distinct(5)));
+    WriteFile(same + "/b.png", MakePng(Distinct(5)));
+    EXPECT_EQ(ImportDeck({same}, two.Request()).problem, "only 1 picture that can be used; a deck needs at least 2");
+}
+
+// A deck already there and a state file: what every failure must leave
+// exactly as it was.
+struct Existing {
+    Place place;
+    std::string state = place.dir / "velkin/.velkinstate";
+    std::map<std::string, Bytes> before;
+    Existing() {
+        const DeckReport first = ImportDeck({place.Folder("Old deck", 2)}, place.Request());
+        EXPECT_TRUE(first.ok) << first.problem;
+        WriteFile(state, Bytes{'s', 't', 'a', 't', 'e'});
+        before = Snapshot(place.dir / "velkin");
+    }
+    void ExpectUntouched() const { EXPECT_EQ(Snapshot(place.dir / "velkin"), before); }
+};
+
+TEST(DeckImport, HostileFilesEachGetTheirWordAndTheRestStillMakeADeck) {
+    Existing existing;
+    const std::string folder = existing.place.dir / "mixed";
+    fs::create_directories(folder + "/inner folder");
+    std::vector<std::string> expected;
+    for (const auto& [name, file] : HostileFiles()) {
+        WriteFile(folder + "/" + name, file.first);
+        expected.push_back("\"" + name + "\": " + file.second);
+    }
+    // Pictures that must work: a panorama, an animated GIF, CMYK,
+    // progressive and interlaced ones, and a file with odd bytes in its name.
+    WriteFile(folder + "/pano.jpg", MakeJpeg(NoisePhoto(2000, 100, 1)));
+    WriteFile(folder + "/anim.gif", MakeGif(8, 8, {200, 10, 10, 10, 10, 200}, {Bytes(64, 0), Bytes(64, 1)}));
+    WriteFile(folder + "/cmyk.jpg", MakeJpeg(NoisePhoto(80, 60, 2), {.cmyk = true}));
+    WriteFile(folder + "/prog.jpg", MakeJpeg(NoisePhoto(80, 60, 3), {.progressive = true}));
+    WriteFile(folder + "/inter.png", MakePng(NoisePhoto(80, 60, 4), true));
+    WriteFile(folder + "/odd\x01name\xff.png", MakePng(NoisePhoto(80, 60, 5)));
+    expected.push_back("\"inner folder\": a folder inside the folder: not read");
+
+    const DeckReport r = ImportDeck({folder}, existing.place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.pictures, 6);
+    for (const std::string& note : expected) EXPECT_TRUE(HasNote(r, note)) << note;
+    // The odd name is shown cleaned, never with its control byte.
+    for (const std::string& note : r.notes) EXPECT_EQ(note.find('\x01'), std::string::npos) << note;
+    for (const auto& [path, bytes] : existing.before) {
+        if (fs::is_regular_file(path)) {
+            EXPECT_EQ(ReadFile(path), bytes) << path;
+        }
+    }
+
+    // Only hostile files: no deck, nothing changed.
+    Existing again;
+    const std::string bad = again.place.dir / "bad";
+    fs::create_directories(bad);
+    for (const auto& [name, file] : HostileFiles()) WriteFile(bad + "/" + name, file.first);
+    const DeckReport none = ImportDeck({bad}, again.place.Request());
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.problem, "no pictures that can be used");
+    again.ExpectUntouched();
+}
+
+// Runs out of space after `budget` bytes, halfway through a file.
+class FullDisk : public FileWriter {
+public:
+    explicit FullDisk(std::size_t budget) : left_(budget) {}
+    bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& problem) override {
+        if (bytes.size() <= left_) {
+            left_ -= bytes.size();
+            return FileWriter::WriteNewFile(path, bytes, problem);
+        }
+        std::string ignored;
+        FileWriter::WriteNewFile(path, {bytes.begin(), bytes.begin() + static_cast<long>(left_)}, ignored);
+        left_ = 0;
+        problem = "No space left on device";
+        return false;
+    }
+
+private:
+    std::size_t left_;
+};
+
+std::size_t BytesUnder(const std::string& folder) {
+    std::size_t total = 0;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) total += e.file_size();
+    return total;
+}
+
+TEST(DeckImport, AFullDiskLeavesNothingBehind) {
+    // How much a whole deck of these pictures takes, then less than that.
+    Place scratch;
+    const DeckReport whole = ImportDeck({scratch.Folder("New", 20)}, scratch.Request());
+    ASSERT_TRUE(whole.ok) << whole.problem;
+    const std::size_t size = BytesUnder(whole.folder);
+    for (std::size_t budget : {std::size_t{0}, size / 3, size - 1}) {
+        SCOPED_TRACE("budget " + std::to_string(budget) + " of " + std::to_string(size));
+        Existing existing;
+        FullDisk disk(budget);
+        DeckRequest request = existing.place.Request();
+        request.writer = &disk;
+        const DeckReport r = ImportDeck({existing.place.Folder("New", 20)}, request);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.problem, "cannot write the deck in " + existing.place.decks + ": No space left on device");
+        existing.ExpectUntouched();
+    }
+}
+
+TEST(DeckImport, LooseFilesAndNamesTakenAlready) {
+    Place place;
+    const std::string folder = place.Folder("Фото", 4);
+    std::vector<std::string> loose;
+    for (int i = 3; i >= 0; --i) loose.push_back(folder + "/p" + std::to_string(i) + ".png");
+    const DeckReport a = ImportDeck(loose, place.Request());
+    ASSERT_TRUE(a.ok) << a.problem;
+    EXPECT_EQ(a.name, "My pictures 1");
+    // In the order given: p3 is value 1.
+    const Picture sheet = Sheet(a.folder + "/Deck.png");
+    const PhotoWindow win = PhotoWindowAt(1);
+    EXPECT_NEAR(FrameOf(sheet, 0, 1).At(win.x + win.w / 2, win.y + win.h / 2)[0], Distinct(3).rgba[0], 6);
+    EXPECT_EQ(ImportDeck(loose, place.Request()).name, "My pictures 2");
+
+    EXPECT_EQ(ImportDeck({folder}, place.Request()).name, "Фото");
+    const DeckReport again = ImportDeck({folder + "/"}, place.Request());
+    EXPECT_EQ(again.name, "Фото (2)");
+    EXPECT_TRUE(HasNote(again, "a deck named \"Фото\" exists already: this one is \"Фото (2)\""));
+
+    // A folder among files is passed over.
+    const DeckReport mixed = ImportDeck({loose[0], folder, loose[1]}, place.Request());
+    EXPECT_TRUE(mixed.ok);
+    EXPECT_TRUE(HasNote(mixed, "\"" + folder + "\": a folder among files: give one folder alone, or picture files"));
+}
+
+TEST(DeckImport, AShortDeckNeedsTheBuiltInCards) {
+    Place place;
+    DeckRequest request = place.Request();
+    request.dataRoot = place.dir / "nowhere/";
+    const DeckReport r = ImportDeck({place.Folder("few", 3)}, request);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.problem, "cannot read the built-in cards " + request.dataRoot + "Deck_01.png for the 17 other cards");
+    // Twenty pictures need none.
+    EXPECT_TRUE(ImportDeck({place.Folder("full", 20)}, request).ok);
+}
+
+TEST(DeckImport, TerminalCommandsSayWhatTheyDid) {
+    Place place;
+    const DeckPlaces places{place.decks, SourcePath("data/")};
+    auto run = [&places](CommandLine::Action action, std::vector<std::string> paths, std::string name,
+                         std::string& out, std::string& err) {
+        CommandLine line;
+        line.action = action;
+        line.deckPaths = std::move(paths);
+        line.deckName = std::move(name);
+        out.clear();
+        err.clear();
+        return RunDeckCommand(line, places, out, err);
+    };
+    std::string out, err;
+    EXPECT_EQ(run(CommandLine::Action::ListDecks, {}, "", out, err), 0);
+    EXPECT_EQ(out, "No decks of your own yet (they go in " + place.decks + "). Make one with: velkin --add-deck FOLDER\n");
+
+    const std::string folder = place.Folder("Été 2024", 3);
+    WriteFile(folder + "/notes.txt", Bytes{'h', 'i'});
+    EXPECT_EQ(run(CommandLine::Action::AddDeck, {folder}, "", out, err), 0);
+    EXPECT_EQ(out, "New deck \"Été 2024\": 3 pictures\nIt is in " + place.decks + "/Été 2024\n");
+    EXPECT_EQ(err, "velkin: \"notes.txt\": not a picture (JPEG, PNG, GIF or BMP)\n"
+                   "velkin: 3 pictures of 20: the other 17 cards show built-in pictures\n");
+
+    EXPECT_EQ(run(CommandLine::Action::AddDeck, {place.Folder("one", 1)}, "", out, err), 1);
+    EXPECT_EQ(err, "velkin: no deck made: only 1 picture that can be used; a deck needs at least 2\n");
+
+    EXPECT_EQ(run(CommandLine::Action::ListDecks, {}, "", out, err), 0);
+    EXPECT_EQ(out, "Your decks, in " + place.decks + ":\n  Été 2024: 3 pictures\n");
+
+    EXPECT_EQ(run(CommandLine::Action::RemoveDeck, {}, "Été 2024", out, err), 0);
+    EXPECT_EQ(out, "Removed the deck \"Été 2024\"\n");
+    EXPECT_EQ(run(CommandLine::Action::RemoveDeck, {}, "Été 2024", out, err), 1);
+    EXPECT_EQ(err, "velkin: no deck named \"Été 2024\" (velkin --list-decks shows your decks)\n");
+
+    CommandLine list;
+    list.action = CommandLine::Action::ListDecks;
+    err.clear();
+    EXPECT_EQ(RunDeckCommand(list, {"", ""}, out, err), 1);
+    EXPECT_EQ(err, "velkin: no place for decks of your own: neither XDG_DATA_HOME nor a home folder is known\n");
+}
+
+}  // namespace
