@@ -2,8 +2,11 @@
 // window is minimised and restored.
 #include "myapp.h"
 
+#include "../owndecks/own_decks.h"
+
 // Every field starts at zero (see the header's initialisers) except Deck.
 MyApp::MyApp() = default;
+MyApp::~MyApp() = default;
 
 int MyApp::OnCreate() {
     Mode = ModeMenu;
@@ -27,6 +30,7 @@ int MyApp::OnCreate() {
     for (int i = 0; i <= 30; ++i) Scores[i] = 0;
     Load();
     for (int i = 0; i <= 32; ++i) Chans[i] = i;
+    if (Own) Own->Start();
     return 0;
 }
 

@@ -16,7 +16,7 @@ constexpr int kStages = 32;
 struct Stage {
     enum Kind { Image, Font, Sound } kind;
     int slot;
-    const char* name;  // images and font; the deck's name is built from Deck
+    const char* name;  // images and font; the deck's is DeckSheet()
     int w, h, frames;  // image frame size and count; font advance and line height
 };
 
@@ -65,7 +65,7 @@ int MyApp::Loader() {
         switch (s.kind) {
         case Stage::Image:
             if (s.slot == ImgDeck)
-                LoadImg(s.slot, "Deck_" + rstr(Deck, 2, "0"), s.w, s.h, s.frames, 1);
+                LoadImg(s.slot, DeckSheet(), s.w, s.h, s.frames, 1);
             else
                 LoadImg(s.slot, s.name, s.w, s.h, s.frames, 1);
             break;

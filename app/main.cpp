@@ -9,9 +9,11 @@
 #include "../framework/desktop/desktop_platform.h"
 #include "../framework/files/paths.h"
 #include "../framework/loop.h"
+#include "../framework/pictures/import.h"
 #include "command_line.h"
 #include "deck_commands.h"
 #include "myapp.h"
+#include "../owndecks/own_decks.h"
 
 #ifndef VELKIN_VERSION
 #define VELKIN_VERSION "unknown"
@@ -84,6 +86,14 @@ int main(int argc, char** argv) {
     SetPlatform(&platform);
     {
         auto app = std::make_unique<MyApp>();
+        // Decks of your own live beside the state; pictures dropped on the
+        // window become one.
+        if (const std::string decks = DecksFolderFor(state); !decks.empty())
+            app->Own = std::make_unique<OwnDecks>(
+                *app, decks, data.root,
+                [](const std::vector<std::string>& paths, const DeckRequest& request) {
+                    return ImportDeck(paths, request);
+                });
         Loop loop(platform, *app);
         loop.Run();
         // The game object goes while the window and the device still stand,

@@ -11,6 +11,8 @@
 #include "../focus/key_focus.h"
 #include "../framework/framework.h"
 
+class OwnDecks;
+
 // Program-wide globals.
 extern float jscrw, jscrh;      // current virtual screen size, refitted every frame
 extern float rawscrw, rawscrh;  // design size, 640 by 480
@@ -121,6 +123,7 @@ constexpr int PlaneOffsetX = 1000;
 class MyApp : public App {
 public:
     MyApp();
+    ~MyApp() override;
 
     int OnCreate() override;
     int OnUpdate() override;
@@ -198,6 +201,9 @@ public:
     int OpenDeckBox();
     int ChooseDeck(int n);
     Spot DeckPreviewAt(int i) const;
+    int DeckBoxCount() const;                // built-in decks and your own
+    std::string DeckSheet();                 // slot 1's file for the deck in play
+    bool OwnDeckTint(float& r, float& g, float& b, float& a) const;  // false: a built-in deck
 
     // Fields, in the order of the state record.
     int Mode = 0;
@@ -281,4 +287,6 @@ public:
 
     // Play by keyboard and gamepad without a pointer. Null: the pointer alone.
     std::unique_ptr<KeyFocus> Keys = std::make_unique<KeyFocus>(*this);
+    // Decks of the player's own pictures; null where none can be kept.
+    std::unique_ptr<OwnDecks> Own;
 };

@@ -5,6 +5,8 @@
 // handling of a running game. The step order is fixed: the screens rely on it.
 #include "myapp.h"
 
+#include "../owndecks/own_decks.h"
+
 #include <string>
 
 namespace {
@@ -66,6 +68,7 @@ int MyApp::OnUpdate() {
 
     // Keyboard focus: pointer use, Tab, and the window's own focus.
     if (Keys) Keys->Tick();
+    if (Own) Own->Tick();
 
     // 8. Mode dispatch; the loader replaces it entirely.
     if (Loading == 0) {
@@ -109,6 +112,7 @@ int MyApp::OnUpdate() {
         Text(16, jscrh - 16, std::to_string(RenderFpsAvg), 0, 0);
     }
     ShowBadges();
+    if (Own) Own->DrawNotice();
     return 0;
 }
 

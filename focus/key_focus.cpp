@@ -5,6 +5,7 @@
 #include "key_focus.h"
 
 #include "../app/myapp.h"
+#include "../owndecks/own_decks.h"
 
 namespace {
 
@@ -129,20 +130,32 @@ void KeyFocus::OpenDeckBox() {
 }
 
 void KeyFocus::SelectCurrentDeck() {
-    s.deckSel = app_.Deck >= 1 && app_.Deck <= kDeckCount ? app_.Deck - 1 : 0;
+    if (app_.Own && app_.Own->Chosen())
+        s.deckSel = kDeckCount + app_.Own->ChosenIndex();
+    else
+        s.deckSel = app_.Deck >= 1 && app_.Deck <= kDeckCount ? app_.Deck - 1 : 0;
 }
 
 // The arrows move the selection over the decks (in rows of four) and the
-// first action key chooses. Back closes the box here only outside the menu,
-// where the tick does not.
+// first action key chooses; the second asks to remove a deck of your own.
+// Back closes the box here only outside the menu, where the tick does not.
 void KeyFocus::DeckBoxKeys() {
-    auto select = [this](int sel, float rate) {
-        if (sel < 0 || sel >= kDeckCount || sel == s.deckSel) return;
+    const int count = app_.DeckBoxCount();
+    if (s.deckSel >= count) s.deckSel = count - 1;  // a deck of yours was removed
+    auto select = [this, count](int sel, float rate) {
+        if (sel < 0 || sel >= count || sel == s.deckSel) return;
         s.deckSel = sel;
         app_.PlaySFX(SfxClick, rate, 0.5f, 0);
     };
     if (app_.TakeKey(PlayAction)) {
-        app_.ChooseDeck(s.deckSel + 1);
+        if (s.deckSel < kDeckCount)
+            app_.ChooseDeck(s.deckSel + 1);
+        else
+            app_.Own->Choose(s.deckSel - kDeckCount);
+        return;
+    }
+    if (s.deckSel >= kDeckCount && app_.TakeKey(PlayAction + 1)) {
+        app_.Own->AskRemove(s.deckSel - kDeckCount);
         return;
     }
     if (app_.Mode != ModeMenu && app_.TakeKey(PlayBack)) {

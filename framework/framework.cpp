@@ -31,6 +31,9 @@ int UpdateRate() { return g_updateRate; }
 int DeviceWidth() { return g_platform ? g_platform->DeviceWidth() : 0; }
 int DeviceHeight() { return g_platform ? g_platform->DeviceHeight() : 0; }
 int WindowFocusLosses() { return g_platform ? g_platform->FocusLosses() : 0; }
+std::vector<std::string> TakeDroppedPaths() {
+    return g_platform ? g_platform->TakeDrops() : std::vector<std::string>();
+}
 
 int Millisecs() {
     if (!g_platform) return 0;

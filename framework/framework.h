@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Image;
 class Sound;
@@ -42,6 +43,9 @@ int Millisecs();
 // How often the window has lost the input focus (to another window, or the
 // page to another tab or frame); a game compares it with the last count.
 int WindowFocusLosses();
+// Files and folders dropped on the window since the last call, in the order
+// given; each drop is handed out once.
+std::vector<std::string> TakeDroppedPaths();
 
 // Whole state of the random generator; 1234 at start.
 extern int Seed;

@@ -52,6 +52,8 @@ public:
     virtual bool Minimized() = 0;
     // How often the window has lost the input focus since it opened.
     virtual int FocusLosses() { return 0; }
+    // Paths dropped on the window since the last call.
+    virtual std::vector<std::string> TakeDrops() { return {}; }
     virtual int DeviceWidth() = 0;
     virtual int DeviceHeight() = 0;
 

@@ -70,7 +70,8 @@ int MyApp::Game() {
     SetSize(5.0f);
     DrawImg(ImgBackground, jscrw * 0.5f, jscrh * 0.5f, 0);
     SetSize(1.0f);
-    const Tint tint = TintOf(Deck);
+    Tint tint = TintOf(Deck);
+    OwnDeckTint(tint.r, tint.g, tint.b, tint.a);
     SetCol(tint.r, tint.g, tint.b, tint.a);
     Rect(-1, -1, jscrw + 2, jscrh + 2);
     ResetDraw();

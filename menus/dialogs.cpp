@@ -5,6 +5,8 @@
 // box opened by keys hands them to the keys' focus (KeyFocus).
 #include "../app/myapp.h"
 
+#include "../owndecks/own_decks.h"
+
 #include <cmath>
 
 namespace {
@@ -110,7 +112,7 @@ int MyApp::BadgesBox() {
     return 0;
 }
 
-// The eight previews in rows of four at the top right.
+// The previews in rows of four at the top right: the eight, then yours.
 Spot MyApp::DeckPreviewAt(int i) const {
     return Spot{jscrw - 224 + 64.0f * static_cast<float>(i % kDecksPerRow),
                 36 + 72.0f * static_cast<float>(i / kDecksPerRow)};
@@ -128,23 +130,50 @@ int MyApp::ChooseDeck(int n) {
     DeckOpen = 0;
     Settings[1] = n;
     Deck = n;
+    if (Own) Own->Forget();
     PlaySFX(SfxDialog, 1, 1, 0);
-    LoadImg(ImgDeck, "Deck_" + rstr(Deck, 2, "0"), 48, 64, 25, 1);
+    LoadImg(ImgDeck, DeckSheet(), 48, 64, 25, 1);
     return 0;
 }
 
+// A deck of your own, when one is chosen, else the built-in Deck.
+std::string MyApp::DeckSheet() {
+    if (Own && Own->Chosen()) return Own->SheetName();
+    return "Deck_" + rstr(Deck, 2, "0");
+}
+
+bool MyApp::OwnDeckTint(float& r, float& g, float& b, float& a) const {
+    if (!Own || !Own->Chosen()) return false;
+    const DeckTint tint = Own->Tint();
+    r = static_cast<float>(tint.r);
+    g = static_cast<float>(tint.g);
+    b = static_cast<float>(tint.b);
+    a = tint.a;
+    return true;
+}
+
+int MyApp::DeckBoxCount() const { return kDeckCount + (Own ? Own->Count() : 0); }
+
 int MyApp::DeckBox() {
     const float W = jscrw;
+    // Decks of your own take rows of their own below the eight.
+    const int ownRows = ((DeckBoxCount() - kDeckCount) + kDecksPerRow - 1) / kDecksPerRow;
+    const bool asking = Own && Own->Confirming();
     ResetDraw();
     SetCol(0, 0, 0, 0.8f);
-    Rect(W - 256, 0, 256, 144);
+    Rect(W - 256, 0, 256, static_cast<float>(144 + 72 * ownRows));
     SetCol(255, 255, 255, 1);
     for (int i = 0; i < kDeckCount; ++i) {
         const Spot at = DeckPreviewAt(i);
-        if (Button(ImgPick, at.x, at.y, i) && ClickLatch == 0) {
+        if (Button(ImgPick, at.x, at.y, i) && ClickLatch == 0 && !asking) {
             ClickLatch = 1;
             ChooseDeck(i + 1);
         }
+    }
+    if (Own) Own->DrawPreviews();
+    if (asking) {
+        Own->ConfirmBox();
+        return 0;
     }
     if (Keys && Keys->DeckBoxByKeys()) Keys->DeckBoxKeys();
     return 0;

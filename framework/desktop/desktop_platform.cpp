@@ -135,6 +135,7 @@ bool DesktopPlatform::Open(const char* title, int width, int height, bool fullsc
     glfwSetCursorPosCallback(window_, OnCursor);
     glfwSetWindowIconifyCallback(window_, OnIconify);
     glfwSetWindowFocusCallback(window_, OnFocus);
+    glfwSetDropCallback(window_, OnDrop);
     glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
     glfwSetWindowSizeCallback(window_, OnWindowSize);
     glfwSetWindowRefreshCallback(window_, OnRefresh);
@@ -280,6 +281,14 @@ void DesktopPlatform::OnIconify(GLFWwindow* window, int iconified) {
 void DesktopPlatform::OnFocus(GLFWwindow* window, int focused) {
     // GLFW lets go of every held key itself when the focus goes.
     if (DesktopPlatform* p = From(window); p && focused == GLFW_FALSE) ++p->focusLosses_;
+}
+
+void DesktopPlatform::OnDrop(GLFWwindow* window, int count, const char** paths) {
+    // A thousand files at once are kept as they come; the game decides how
+    // many it reads.
+    if (DesktopPlatform* p = From(window))
+        for (int i = 0; i < count; ++i)
+            if (paths[i]) p->drops_.emplace_back(paths[i]);
 }
 
 void DesktopPlatform::OnRefresh(GLFWwindow* window) {

@@ -47,6 +47,7 @@ public:
     bool CloseRequested() override;
     bool Minimized() override { return minimized_; }
     int FocusLosses() override { return focusLosses_; }
+    std::vector<std::string> TakeDrops() override { return std::exchange(drops_, {}); }
     int DeviceWidth() override { return fbWidth_; }
     int DeviceHeight() override { return fbHeight_; }
 
@@ -100,6 +101,7 @@ private:
     static void OnCursor(GLFWwindow* window, double x, double y);
     static void OnIconify(GLFWwindow* window, int iconified);
     static void OnFocus(GLFWwindow* window, int focused);
+    static void OnDrop(GLFWwindow* window, int count, const char** paths);
     static void OnRefresh(GLFWwindow* window);
     static void OnFramebufferSize(GLFWwindow* window, int width, int height);
     static void OnWindowSize(GLFWwindow* window, int width, int height);
@@ -114,6 +116,7 @@ private:
     InputState input_;
     bool minimized_ = false;
     int focusLosses_ = 0;
+    std::vector<std::string> drops_;
     int fbWidth_ = 0, fbHeight_ = 0;  // pixels
     int winWidth_ = 0, winHeight_ = 0;  // window units, what the cursor is in
     double cursorX_ = 0, cursorY_ = 0;  // window units

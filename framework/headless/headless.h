@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../platform.h"
@@ -53,6 +54,9 @@ public:
     bool closeRequested = false;
     // Focus: taking it away counts one loss, as a window manager would.
     int FocusLosses() override { return focusLosses; }
+    // Drops: a test puts paths here; the game takes them on its next ask.
+    std::vector<std::string> TakeDrops() override { return std::exchange(drops, {}); }
+    std::vector<std::string> drops;
     void SetFocused(bool on) {
         if (focused && !on) ++focusLosses;
         focused = on;
