@@ -1,0 +1,207 @@
+// Decks of your own in the game: with none made, the game records exactly
+// what it records without them; pictures dropped in the menu become a deck
+// in a row of the deck box below the eight; choosing it is kept across a
+// restart beside the decks, not in the saved state; removing it by keys
+// asks first and goes back to the saved built-in deck; a remembered deck
+// that is gone falls back once, saying so; drops during play are left.
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/pictures/import.h"
+#include "harness.h"
+#include "owndecks/own_decks.h"
+#include "picture_samples.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+OwnDecks::Importer FileImporter() {
+    return [](const std::vector<std::string>& paths, const DeckRequest& request) { return ImportDeck(paths, request); };
+}
+
+// A folder of `count` small, different pictures, named in order.
+std::string PictureFolder(const TempDir& dir, const std::string& name, int count) {
+    const std::string folder = dir / name;
+    fs::create_directories(folder);
+    for (int i = 0; i < count; ++i)
+        WriteFile(folder + "/" + std::to_string(10 + i) + ".png", MakePng(NoisePhoto(90, 120, 7 + i)));
+    return folder;
+}
+
+// The game over the repository's data, with decks of your own kept in `home`.
+struct OwnGame {
+    explicit OwnGame(const TempDir& home, bool withDecks = true) {
+        if (withDecks) h.app->Own = std::make_unique<OwnDecks>(*h.app, home / "decks", SourcePath("data/"), FileImporter());
+        h.StartAndLoad();
+        h.Tick(40);
+    }
+    OwnDecks& own() { return *h.app->Own; }
+    // Ticks until the drop's deck is made (the worker is a real thread).
+    bool AwaitNotice(const std::string& start) {
+        for (int i = 0; i < 1000; ++i) {
+            if (own().Notice().rfind(start, 0) == 0) return true;
+            h.Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    std::string LastDeckSheet() const {
+        for (auto it = h.hl.opened.rbegin(); it != h.hl.opened.rend(); ++it)
+            if (it->find("Deck") != std::string::npos && it->find("Pick") == std::string::npos) return *it;
+        return "";
+    }
+    Harness h;
+};
+
+// Every display list, every sound call and the saved state of a visit to
+// the menu's deck box by pointer and by keys.
+struct Trace {
+    std::vector<std::vector<float>> lists;
+    std::vector<std::string> sounds;
+    std::string state;
+};
+Trace VisitTheDeckBox(bool withDecks) {
+    TempDir home;
+    OwnGame g(home, withDecks);
+    Harness& h = g.h;
+    Trace t;
+    auto record = [&] {
+        t.lists.emplace_back(h.app->DrawList.begin(), h.app->DrawList.begin() + h.app->DrawLen);
+        for (const auto& c : h.hl.channelLog)
+            t.sounds.push_back(std::to_string(static_cast<int>(c.op)) + " " + std::to_string(c.channel) + " " +
+                               c.path + " " + std::to_string(c.value));
+        h.hl.channelLog.clear();
+    };
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            h.Tick();
+            record();
+        }
+    };
+    h.Click(640 - 38, 38);  // the deck box, then deck 3
+    step(3);
+    h.Click(640 - 224 + 128, 36);
+    step(3);
+    for (int k : {KeyTab, KeyTab, KeyTab, KeySpace, KeyArrowDown, KeyArrowRight, KeySpace}) {
+        h.Tap(k);
+        step(1);
+    }
+    h.Tap(KeySpace);  // a game, with the deck chosen by keys
+    step(60);
+    h.app->Save();
+    t.state = h.hl.LoadState();
+    return t;
+}
+
+TEST(OwnDecks, WithNoneMadeTheGameRecordsTheSame) {
+    const Trace with = VisitTheDeckBox(true);
+    const Trace without = VisitTheDeckBox(false);
+    ASSERT_EQ(with.lists.size(), without.lists.size());
+    for (std::size_t i = 0; i < with.lists.size(); ++i) {
+        ASSERT_EQ(with.lists[i].size(), without.lists[i].size()) << "tick " << i;
+        ASSERT_EQ(std::memcmp(with.lists[i].data(), without.lists[i].data(), with.lists[i].size() * sizeof(float)), 0)
+            << "tick " << i;
+    }
+    EXPECT_EQ(with.sounds, without.sounds);
+    EXPECT_EQ(with.state, without.state);
+}
+
+TEST(OwnDecks, ADropBecomesADeckThatIsChosenAndKeptAcrossARestart) {
+    TempDir home, pictures;
+    const std::string folder = PictureFolder(pictures, "Holiday", 3);
+    std::string state;
+    {
+        OwnGame g(home);
+        g.h.hl.drops = {folder};
+        g.h.Tick();
+        ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
+        EXPECT_EQ(g.own().Notice().rfind("New deck \"Holiday\": 3 pictures", 0), 0u) << g.own().Notice();
+        ASSERT_EQ(g.own().Count(), 1);
+
+        // The box gains a row; its thumbnail is the first of yours.
+        g.h.Click(640 - 38, 38);
+        ASSERT_EQ(g.h.app->DeckOpen, 1);
+        const auto thumbs = g.h.ImagesOf(ImgOwnPick);
+        ASSERT_EQ(thumbs.size(), 1u);
+        EXPECT_EQ(thumbs[0].x, 640 - 224);
+        EXPECT_EQ(thumbs[0].y, 36 + 2 * 72);
+        bool tallBox = false;
+        for (const auto& r : g.h.Records())
+            if (r.kind == kRectKind && r.x == 640 - 256 && r.h == 144 + 72) tallBox = true;
+        EXPECT_TRUE(tallBox);
+
+        const int deck = g.h.app->Deck;
+        g.h.Click(640 - 224, 36 + 2 * 72);
+        EXPECT_EQ(g.h.app->DeckOpen, 0);
+        EXPECT_TRUE(g.own().Chosen());
+        EXPECT_EQ(g.LastDeckSheet(), home / "decks/Holiday/Deck-hd.png");
+        EXPECT_EQ(g.h.app->Deck, deck);  // the state keeps its built-in deck
+        EXPECT_EQ(g.h.app->Settings[1], deck);
+        g.h.app->Save();
+        state = g.h.hl.LoadState();
+    }
+    OwnGame again(home);
+    EXPECT_TRUE(again.own().Chosen());
+    EXPECT_EQ(again.LastDeckSheet(), home / "decks/Holiday/Deck-hd.png");
+    EXPECT_TRUE(again.own().Notice().empty());
+}
+
+TEST(OwnDecks, RemovingByKeysAsksFirstThenGoesBackToTheBuiltInDeck) {
+    TempDir home, pictures;
+    OwnGame g(home);
+    g.h.hl.drops = {PictureFolder(pictures, "Pets", 2)};
+    g.h.Tick();
+    ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
+    g.own().Choose(0);
+    g.h.Tick();
+
+    // Tab to the deck button; the box opens on the chosen deck.
+    for (int k : {KeyTab, KeyTab, KeyTab, KeySpace}) g.h.Tap(k);
+    ASSERT_EQ(g.h.app->DeckOpen, 1);
+    EXPECT_EQ(g.h.app->Keys->s.deckSel, kDeckCount);
+    g.h.Tap('X');
+    ASSERT_TRUE(g.own().Confirming());
+    g.h.Tap(KeySpace);  // keep is the first answer
+    EXPECT_FALSE(g.own().Confirming());
+    EXPECT_EQ(g.own().Count(), 1);
+
+    g.h.Tap('X');
+    g.h.Tap(KeyArrowLeft);
+    g.h.Tap(KeySpace);
+    EXPECT_EQ(g.own().Count(), 0);
+    EXPECT_FALSE(fs::exists(home / "decks/Pets"));
+    EXPECT_FALSE(g.own().Chosen());
+    EXPECT_EQ(g.LastDeckSheet(), SourcePath("data/") + "Deck_0" + std::to_string(g.h.app->Deck) + "-hd.png");
+    EXPECT_EQ(g.own().Notice(), "Deck \"Pets\" removed");
+}
+
+TEST(OwnDecks, AGoneDeckFallsBackOnceAndDropsDuringPlayAreLeft) {
+    TempDir home;
+    fs::create_directories(home / "decks");
+    WriteFile(home / "decks/chosen", {'G', 'o', 'n', 'e', '\n'});
+    {
+        OwnGame g(home);
+        EXPECT_FALSE(g.own().Chosen());
+        EXPECT_EQ(g.own().Notice(), "Your deck \"Gone\" cannot be read: back to deck 1");
+        EXPECT_EQ(g.LastDeckSheet(), SourcePath("data/") + "Deck_01-hd.png");
+
+        // In a running game a drop is not taken up.
+        g.h.Tap(KeySpace);
+        g.h.Tick(5);
+        ASSERT_EQ(g.h.app->Mode, ModeGame);
+        g.h.hl.drops = {home / "decks"};
+        g.h.Tick(20);
+        EXPECT_EQ(g.own().Notice(), "Your deck \"Gone\" cannot be read: back to deck 1");
+        EXPECT_TRUE(g.h.hl.drops.empty());
+    }
+    OwnGame again(home);
+    EXPECT_TRUE(again.own().Notice().empty());
+}
+
+}  // namespace
