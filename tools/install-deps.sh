@@ -16,7 +16,7 @@ DESKTOP=(
   # tests
   libgtest-dev libgmock-dev googletest
   # real-window tests
-  xvfb xauth xdotool x11-utils x11-apps imagemagick jwm wmctrl strace python3
+  xvfb xauth xdotool x11-utils x11-apps imagemagick jwm wmctrl strace python3 python3-xlib
 )
 # The browser build and its tests: Debian's emscripten (its cache comes
 # prebuilt; nothing is downloaded at build time) and Chromium to play it

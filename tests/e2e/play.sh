@@ -39,6 +39,10 @@
 #             action key turns it off; minimising saves both
 #   focus     another window taking the focus mid-round opens the pause
 #             panel fully at once, without writing the state file
+#   owndeck   a folder of pictures dropped on the window (a real XDND drop)
+#             becomes a deck; chosen in the deck box, its pictures are on the
+#             board at all three levels and after a restart; removed by keys,
+#             the built-in deck is back
 # Usage: play.sh SCENARIO VELKIN_BINARY DATA_FOLDER
 # Exit status 77 (skipped) when the display tools are not installed.
 set -uo pipefail
@@ -604,8 +608,100 @@ scenario_focus() {
   close_game
 }
 
+# The share of the window in the magenta that only the dropped pictures use.
+magenta_share() {
+  /usr/bin/convert "$1" -fuzz 12% -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' \
+    -format '%[fx:mean]' info:
+}
+
+# expect_own_faces NAME: within a few seconds of a game's start (the board
+# is shown face up first) the player's pictures are on it.
+expect_own_faces() {
+  local share=0 _
+  for _ in $(seq 40); do
+    shot "$1"
+    share=$(magenta_share "$work/$1.png")
+    if awk -v s="$share" 'BEGIN { exit !(s > 0.004) }'; then
+      note "$1: your pictures cover $share of the window"
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "$1: none of your pictures on the board (magenta share $share)"
+}
+
+scenario_owndeck() {
+  # A folder a player might drop: a name beyond ASCII and three photos on a
+  # magenta ground that no built-in deck has a pixel of.
+  local name="Fête été" pics i
+  pics="$work/pics/$name"
+  mkdir -p "$pics"
+  for i in 1 2 3; do
+    /usr/bin/convert -size 300x400 xc:'#ff00ff' -fill "hsl($((i * 90)),90%,50%)" \
+      -draw "rectangle 100,100 200,$((150 + i * 50))" "$pics/photo $i.png"
+  done
+  start_game
+  menu_at_rest
+  # A real drag and drop (XDND), as from a file manager.
+  "$E2E_PYTHON" "$E2E_DIR/xdnd_drop.py" "$win" 320 240 "$pics" || fail "the window did not take the drop"
+  wait_for 20 "the new deck" grep -q "^New deck \"$name\": 3 pictures" "$work/game.out"
+  note "dropped: $(grep '^New deck' "$work/game.out")"
+
+  click $((640 - 38)) 38
+  sleep 0.3
+  shot deck-box-own
+  click $((640 - 224)) $((36 + 144))
+  wait_for 5 "the choice to be kept" grep -qxF "$name" "$run/decks/chosen"
+
+  # All three levels: the -hd files at 640x480, then 600x450 and 1240x930
+  # (each size change ends the game and loads the pictures again).
+  key space
+  expect_own_faces own-level2
+  xdotool windowsize "$win" 600 450
+  wait_for 10 "the window at 600x450" has_size 600 450
+  menu_at_rest
+  key space
+  expect_own_faces own-level1
+  xdotool windowsize "$win" 1240 930
+  wait_for 10 "the window at 1240x930" has_size 1240 930
+  menu_at_rest
+  key space
+  expect_own_faces own-level4
+  close_game
+
+  # The choice survives a restart.
+  start_game
+  menu_at_rest
+  key space
+  expect_own_faces own-restart
+  close_game
+
+  # Removed by keys, with the question answered: the saved built-in deck.
+  start_game
+  menu_at_rest
+  key Tab Tab Tab space
+  sleep 0.3
+  key x
+  sleep 0.3
+  shot remove-question
+  key Left space
+  wait_for 5 "the deck to be removed" test ! -e "$run/decks/$name"
+  [ -s "$run/decks/chosen" ] && fail "the removed deck is still the chosen one: $(cat "$run/decks/chosen")"
+  key Escape Escape space
+  see game 10
+  local share
+  for i in 1 2 3 4 5 6 7 8; do
+    shot after-removal
+    share=$(magenta_share "$work/after-removal.png")
+    awk -v s="$share" 'BEGIN { exit !(s < 0.0005) }' || fail "your pictures are still on the board ($share)"
+    sleep 0.3
+  done
+  note "removed by keys: the built-in deck is back"
+  close_game
+}
+
 case "$scenario" in
-startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus)
+startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus | owndeck)
   "scenario_$scenario"
   ;;
 *)
