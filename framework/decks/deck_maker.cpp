@@ -20,7 +20,12 @@ PreparedPicture PreparePicture(const Picture& upright) {
     // The largest level from the picture; the smaller ones from that, which
     // costs a fraction and looks the same.
     const PhotoWindow top = PhotoWindowAt(4);
-    const Picture largest = Scale(CropToAspect(upright, top.w, top.h), top.w, top.h);
+    // A picture handed over whole (as the browser's may be) is first shrunk
+    // by a whole factor, cheaply, as long as its crop stays at least twice
+    // the largest photo; the fine filter does the rest.
+    const int factor = ReductionFor(upright.width, upright.height, top.w, top.h, 2 * top.w, 2 * top.h);
+    const Picture cropped = CropToAspect(factor > 1 ? Reduce(upright, factor) : upright, top.w, top.h);
+    const Picture largest = Scale(cropped, top.w, top.h);
     for (int i = 0; i < 3; ++i) {
         const PhotoWindow w = PhotoWindowAt(kLevels[i]);
         out.faces[i] = FramePhoto(i == 2 ? largest : Scale(CropToAspect(largest, w.w, w.h), w.w, w.h), kLevels[i]);
