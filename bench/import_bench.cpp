@@ -6,6 +6,8 @@
 //   bench_import make DIR [COUNT [WIDTH HEIGHT]]
 //   bench_import import DIR DECKS scaled|whole
 //   bench_import pictures DIR scaled|whole
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,13 @@ namespace {
 
 double Ms(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// User and system time of the whole process, all its threads.
+double CpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 long StatusKb(const char* key) {
@@ -60,14 +69,17 @@ int Import(const std::string& dir, const std::string& decks, bool scaled) {
     DeckRequest request;
     request.decksFolder = decks;
     request.dataRoot = VELKIN_DATA_DIR "/";
+    const double cpu = CpuMs();
     const auto start = std::chrono::steady_clock::now();
     const DeckReport report = ImportDeck({dir}, request, {.scaledDecoding = scaled});
     const double wall = Ms(start);
+    const double used = CpuMs() - cpu;
     if (!report.ok) {
         std::fprintf(stderr, "import failed: %s\n", report.problem.c_str());
         return 1;
     }
     std::printf("RESULT import_%s_wall_ms %.1f\n", mode, wall);
+    std::printf("RESULT import_%s_cpu_ms %.1f\n", mode, used);
     std::printf("RESULT import_%s_extra_kb %ld\n", mode, StatusKb("VmHWM:") - before);
     std::printf("RESULT import_%s_pictures %d\n", mode, report.pictures);
     return 0;

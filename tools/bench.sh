@@ -308,15 +308,15 @@ row "   slowest stage, levels 1 / 2 / 4" "$(fmt "$(m load_worst_l1_ms)" %.0f) / 
 row "6. peak resident (VmHWM), menu / game" "$(fmt "$(m hwm_menu_kb)" '%.0f') / $(fmt "$(m hwm_game_kb)" '%.0f kB')" "report" ""
 row "   busiest game (timed harness)" "$(fmt "$(m hwm_timed_game_end_kb_none)" '%.0f kB')" "report" ""
 w=$(m import_scaled_wall_ms); x=$(m import_scaled_extra_kb)
-row "7. import 20 photos of 4000x3000, 2 threads" "$(fmt "$w" '%.0f ms'), peak +$(fmt "$x" '%.0f kB')" "<= 1000 ms, <= 100 MB" "$(awk -v w="$w" -v x="$x" 'BEGIN { if (w == "-" || x == "-") print "-"; else print (w <= 1000 && x <= 102400) ? "met" : "MISSED" }')"
+row "7. import 20 photos of 4000x3000, 2 threads" "$(fmt "$w" '%.0f ms') (CPU $(fmt "$(m import_scaled_cpu_ms)" '%.0f ms')), peak +$(fmt "$x" '%.0f kB')" "<= 1000 ms, <= 100 MB" "$(awk -v w="$w" -v x="$x" 'BEGIN { if (w == "-" || x == "-") print "-"; else print (w <= 1000 && x <= 102400) ? "met" : "MISSED" }')"
 for mode in scaled whole; do
   row "   per picture, $mode: read / decode / faces" "$(fmt "$(m picture_${mode}_read_ms)" %.1f) / $(fmt "$(m picture_${mode}_decode_ms)" %.1f) / $(fmt "$(m picture_${mode}_prepare_ms)" '%.1f ms'); $(fmt "$(m picture_${mode}_decoded_kb)" '%.0f kB')" "" ""
 done
-row "   decoding whole: import; peak" "$(fmt "$(m import_whole_wall_ms)" '%.0f ms'); +$(fmt "$(m import_whole_extra_kb)" '%.0f kB')" "" ""
+row "   decoding whole: import; peak" "$(fmt "$(m import_whole_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_whole_cpu_ms)" '%.0f ms')); +$(fmt "$(m import_whole_extra_kb)" '%.0f kB')" "" ""
 echo
 echo "Pacing columns: ticks in ${seconds} s; interval median / p99 / max."
 echo "CPU: of the whole process (user + system), % of one core over ${seconds} s, median of $reps;"
 echo "the floor window runs beside the game and is measured over the same seconds."
 echo "Import: wall time of the whole import (read, decode, card faces, sheets, files synced),"
-echo "median of $reps; peak = VmHWM less VmRSS before. Per picture: one core, mean of 20;"
+echo "median of $reps, and the CPU time of all its threads; peak = VmHWM less VmRSS before. Per picture: one core, mean of 20;"
 echo "the last figure is the decoded picture's size in memory."

@@ -20,7 +20,12 @@ PreparedPicture PreparePicture(const Picture& upright) {
     // The largest level from the picture; the smaller ones from that, which
     // costs a fraction and looks the same.
     const PhotoWindow top = PhotoWindowAt(4);
-    const Picture largest = Scale(CropToAspect(upright, top.w, top.h), top.w, top.h);
+    // A picture handed over whole (as the browser's may be) is first shrunk
+    // by a whole factor, cheaply, as long as its crop stays at least twice
+    // the largest photo; the fine filter does the rest.
+    const int factor = ReductionFor(upright.width, upright.height, top.w, top.h, 2 * top.w, 2 * top.h);
+    const Picture cropped = CropToAspect(factor > 1 ? Reduce(upright, factor) : upright, top.w, top.h);
+    const Picture largest = Scale(cropped, top.w, top.h);
     for (int i = 0; i < 3; ++i) {
         const PhotoWindow w = PhotoWindowAt(kLevels[i]);
         out.faces[i] = FramePhoto(i == 2 ? largest : Scale(CropToAspect(largest, w.w, w.h), w.w, w.h), kLevels[i]);
@@ -72,9 +77,16 @@ std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, co
     };
     auto name = [](const char* base, int i) { return std::string(base) + LevelSuffix(kLevels[i]) + ".png"; };
     files[5].name = name(kSheetName, 2);
-    std::jthread helper;  // joined however this is left
+    // Joined however this function is left (std::jthread is not in every
+    // standard library the game is built with).
+    struct Joined {
+        std::thread thread;
+        ~Joined() {
+            if (thread.joinable()) thread.join();
+        }
+    } helper;
     if (threads > 1) {
-        helper = std::jthread([&files, largest = sheet(2)] {
+        helper.thread = std::thread([&files, largest = sheet(2)] {
             try {
                 files[5].bytes = EncodePng(largest);
             } catch (const std::bad_alloc&) {
@@ -86,7 +98,7 @@ std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, co
     for (int i = 0; i < 3; ++i)
         files[i] = {name(kThumbnailName, i), EncodePng(Thumbnail(UserBack(kLevels[i]), kept[0].faces[i], kLevels[i]))};
     for (int i = 0; i < 2; ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheet(i))};
-    if (helper.joinable()) helper.join();  // before files is moved out
+    if (helper.thread.joinable()) helper.thread.join();  // before files is moved out
     return files;
 }
 

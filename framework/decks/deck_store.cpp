@@ -419,8 +419,13 @@ bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderNa
     }
     SyncFolder(tmp);
     const std::string target = decksFolder + "/" + folderName;
-    // Never over an existing folder, not even an empty one.
-    int moved = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    // Never over an existing folder, not even an empty one; where the
+    // system cannot promise that, a look first.
+    int moved = -1;
+    errno = ENOSYS;
+#ifdef RENAME_NOREPLACE
+    moved = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#endif
     if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
         if (Exists(target)) errno = EEXIST;
         else moved = ::rename(tmp.c_str(), target.c_str());

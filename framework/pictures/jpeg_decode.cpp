@@ -113,6 +113,9 @@ void Decode(JpegJob& job) {
         CropWindow(ow, oh, job.minW, job.minH, cx, cy, cw, ch);
         if (cw >= job.minW && ch >= job.minH) break;
     }
+    // Smooth chroma upsampling shows only at full size; the card's filter
+    // shrinks the picture further anyway.
+    if (cinfo->scale_num < 8) cinfo->do_fancy_upsampling = FALSE;
 
     jpeg_start_decompress(cinfo);
     const int ow = static_cast<int>(cinfo->output_width), oh = static_cast<int>(cinfo->output_height);

@@ -3,14 +3,16 @@
 // stb_pictures.c.
 #include "picture_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
-#include "../files/assets.h"
 #include "jpeg_decode.h"
 #include "stb_pictures.h"
 
@@ -200,30 +202,53 @@ DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, int min
     return out;
 }
 
-Picture ReadUprightPicture(const std::string& path, int minW, int minH, std::string& problem) {
+namespace {
+
+// The whole file in one buffer of its size. Opened without blocking, so a
+// pipe or device named like a picture cannot hang the game, and checked
+// on the open file itself.
+bool ReadPictureFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        problem = errno == EISDIR ? "a folder" : std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
+    bool ok = false;
+    if (::fstat(fd, &st) != 0) {
         problem = std::string("cannot be read: ") + std::strerror(errno);
-        return Picture{};
-    }
-    if (S_ISDIR(st.st_mode)) {
+    } else if (S_ISDIR(st.st_mode)) {
         problem = "a folder";
-        return Picture{};
-    }
-    if (!S_ISREG(st.st_mode)) {
+    } else if (!S_ISREG(st.st_mode)) {
         problem = "not a file";
-        return Picture{};
-    }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxPictureFileBytes) {
+    } else if (static_cast<unsigned long long>(st.st_size) > kMaxPictureFileBytes) {
         problem = "larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MB";
-        return Picture{};
+    } else {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        ok = true;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                problem = std::string("cannot be read: ") + std::strerror(errno);
+                ok = false;
+                break;
+            }
+            if (n == 0) break;  // shorter than it was a moment ago
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
     }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+Picture ReadUprightPicture(const std::string& path, int minW, int minH, std::string& problem) {
     std::vector<std::uint8_t> bytes;
-    errno = 0;
-    if (!ReadWholeFile(path, bytes, kMaxPictureFileBytes)) {
-        problem = std::string("cannot be read: ") + std::strerror(errno ? errno : EIO);
-        return Picture{};
-    }
+    if (!ReadPictureFile(path, bytes, problem)) return Picture{};
     DecodedPicture decoded = DecodePicture(bytes.data(), bytes.size(), minW, minH);
     bytes = {};
     if (!decoded.problem.empty()) {

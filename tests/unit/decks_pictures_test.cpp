@@ -3,6 +3,7 @@
 // orientation and shrunk only as far as a card allows; any aspect ratio is
 // cropped about its centre; hostile bytes are refused with their message.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -228,6 +229,10 @@ TEST(DeckPictures, WhatIsNotAFileIsNamedAsSuch) {
     EXPECT_EQ(problem, "cannot be read: No such file or directory");
     EXPECT_TRUE(ReadUprightPicture(dir.path(), MinW(), MinH(), problem).Empty());
     EXPECT_EQ(problem, "a folder");
+    // A pipe named like a picture: refused at once, never waited on.
+    ASSERT_EQ(mkfifo((dir / "pipe.jpg").c_str(), 0600), 0);
+    EXPECT_TRUE(ReadUprightPicture(dir / "pipe.jpg", MinW(), MinH(), problem).Empty());
+    EXPECT_EQ(problem, "not a file");
 }
 
 }  // namespace
