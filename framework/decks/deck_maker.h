@@ -28,7 +28,9 @@ struct PreparedPicture {
 PreparedPicture PreparePicture(const Picture& upright);
 
 // Pictures taken in order: the same picture twice is kept once, with a
-// note; past kFaceCount the rest are only counted.
+// note; past kFaceCount the rest are only counted. Labels in notes are
+// cleaned (CleanName), so a file's name cannot smuggle control characters
+// into a terminal.
 class PictureChoice {
 public:
     bool Full() const;

@@ -169,7 +169,8 @@ DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, int min
         out.problem = "damaged or cut short";
         return out;
     }
-    if (claimedW * claimedH > kMaxPixels) {
+    // Each side first: a header can claim four billion by four billion.
+    if (claimedW > kMaxPixels || claimedH > kMaxPixels || claimedW * claimedH > kMaxPixels) {
         out.problem = TooLarge(claimedW, claimedH, kMaxPixels);
         return out;
     }

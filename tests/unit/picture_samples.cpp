@@ -347,6 +347,8 @@ std::vector<std::pair<std::string, std::pair<Bytes, std::string>>> HostileFiles(
         {"header-only.jpg", {Bytes(jpeg.begin(), jpeg.begin() + 20), "damaged or cut short"}},
         {"bomb.png", {PatchedPngSize(MakePng(Solid(1, 1, 1, 2, 3)), 100000, 100000),
                       "too large: 100000 x 100000 pixels (at most 25 megapixels)"}},
+        {"overflow.png", {PatchedPngSize(MakePng(Solid(1, 1, 1, 2, 3)), 4000000000u, 3900000000u),
+                          "too large: 4000000000 x 3900000000 pixels (at most 25 megapixels)"}},
         {"bomb.jpg", {PatchedJpegSize(MakeJpeg(Solid(16, 16, 1, 2, 3)), 65000, 65000),
                       "too large: 65000 x 65000 pixels (at most 120 megapixels)"}},
         {"phone.heic", {heic, "a HEIC picture, which cannot be read here: save it as JPEG or PNG"}},
