@@ -72,9 +72,17 @@ std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, co
     };
     auto name = [](const char* base, int i) { return std::string(base) + LevelSuffix(kLevels[i]) + ".png"; };
     files[5].name = name(kSheetName, 2);
-    std::jthread helper;  // joined however this is left
+    // Joined however this is left (by hand: the browser build's standard
+    // library has no std::jthread).
+    std::thread helper;
+    struct Joiner {
+        std::thread& thread;
+        ~Joiner() {
+            if (thread.joinable()) thread.join();
+        }
+    } joiner{helper};
     if (threads > 1) {
-        helper = std::jthread([&files, largest = sheet(2)] {
+        helper = std::thread([&files, largest = sheet(2)] {
             try {
                 files[5].bytes = EncodePng(largest);
             } catch (const std::bad_alloc&) {

@@ -420,7 +420,13 @@ bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderNa
     SyncFolder(tmp);
     const std::string target = decksFolder + "/" + folderName;
     // Never over an existing folder, not even an empty one.
+#ifdef RENAME_NOREPLACE
     int moved = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#else
+    // No renameat2 (the browser build's C library): look, then rename.
+    int moved = -1;
+    errno = ENOSYS;
+#endif
     if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
         if (Exists(target)) errno = EEXIST;
         else moved = ::rename(tmp.c_str(), target.c_str());
