@@ -1,8 +1,9 @@
 // Decks of your own in the browser, in headless Chromium: pictures chosen
 // through the page's picker become a deck (a file that is no picture is
-// skipped, and said so), the deck is chosen in the deck box, a game shows
-// the pictures on the board, and after an offline reload the deck is still
-// there, still chosen, and played again.
+// skipped, and said so), pictures dropped on the page another, the first
+// is chosen in the deck box, a game shows its pictures on the board, and
+// after an offline reload both decks are still there, the first still
+// chosen and played again.
 //
 // Usage: node own_decks_test.js SITE_DIR   (the folder tools/build-web.sh made)
 'use strict';
@@ -151,6 +152,22 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   assert.equal(s.ownChosen, -1);
   await tools.screenshot(p, 'own-deck-made');
 
+  // Pictures dropped on the page make a second deck; the browser does not
+  // open them in place of the game.
+  const kept = await p.evaluate((pngs) => {
+    const files = new DataTransfer();
+    pngs.forEach((b64, i) => files.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))],
+      `dropped ${i}.png`, { type: 'image/png' })));
+    const over = new DragEvent('dragover', { dataTransfer: files, bubbles: true, cancelable: true });
+    const drop = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
+    document.getElementById('canvas').dispatchEvent(over);
+    document.getElementById('canvas').dispatchEvent(drop);
+    return over.defaultPrevented && drop.defaultPrevented;
+  }, [picture(200, 260, 1).toString('base64'), picture(260, 200, 2).toString('base64')]);
+  assert.ok(kept, 'the page let the browser take the drop');
+  s = await tools.waitFor(p, 'the dropped deck', (t) => t.ownDecks === 2);
+  assert.match(s.notice, /^New deck "My pictures 2": 2 pictures/);
+
   // Chosen by pointer in the deck box, in the row under the eight.
   await click(p, s, s.screenW - 38, 38);
   s = await tools.waitFor(p, 'the deck box', (t) => t.deckOpen === 1 && t.images.some(([slot]) => slot === ImgOwnPick));
@@ -164,7 +181,7 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   await context.setOffline(true);
   await p.reload();
   s = await tools.waitFor(p, 'the deck after an offline reload',
-    (t) => inMenu(t) && t.ownDecks === 1 && t.ownChosen === 0);
+    (t) => inMenu(t) && t.ownDecks === 2 && t.ownChosen === 0);
   assert.equal(s.notice, '');
   await expectOwnFaces(p, 'own-deck-offline');
   await context.close();
