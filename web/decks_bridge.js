@@ -15,21 +15,23 @@ mergeInto(LibraryManager.library, {
     }
     try {
       FS.mkdir(path);
+      // IDBFS would stop the whole game over a missing IndexedDB.
+      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('this browser has no IndexedDB');
       FS.mount(IDBFS, {}, path);
+      FS.syncfs(true, function (err) {
+        if (err) {
+          console.warn('Decks of your own cannot be read from this browser\'s storage: ' + err);
+        } else {
+          velkinDecks.kept = true;
+        }
+        ready();
+      });
     } catch (e) {
-      // No storage: decks last as long as the page.
+      // No storage at all (IndexedDB switched off): decks last as long as
+      // the page. Told after the game's start, as with storage.
       console.warn('Decks of your own will not be kept: ' + e);
-      ready();
-      return;
+      setTimeout(ready, 0);
     }
-    FS.syncfs(true, function (err) {
-      if (err) {
-        console.warn('Decks of your own cannot be read from this browser\'s storage: ' + err);
-      } else {
-        velkinDecks.kept = true;
-      }
-      ready();
-    });
   },
 
   velkin_decks_save__deps: ['$velkinDecks', '$velkinKeepStorage'],
