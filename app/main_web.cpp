@@ -1,15 +1,19 @@
 // Start-up of the browser game: make the canvas context and the audio device,
 // the one game object and the loop, then hand the loop to the browser, which
-// runs one pass per animation frame. Also velkin_probe, a read-only look at
-// the game for the page's tests.
+// runs one pass per animation frame. Decks of your own live in the page's
+// storage (main_web_decks.cpp). Also velkin_probe, a read-only look at the
+// game for the page's tests.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "../framework/loop.h"
 #include "../framework/web/web_platform.h"
+#include "../owndecks/own_decks.h"
+#include "main_web_decks.h"
 #include "myapp.h"
 
 // web/bridge.js
@@ -40,12 +44,32 @@ void AppendInts(std::string& out, const char* name, const int* values, int count
     out += ']';
 }
 
+// A string as a JSON string.
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", u);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
 }  // namespace
 
 // The game as the tests need to see it, as JSON: mode and round state, the
 // virtual screen and its scale, the board, the keys' focus (card cursor,
-// menu ring, deck selection), the buttons drawn last tick, the score tables
-// and the state of the audio.
+// menu ring, deck selection), the buttons drawn last tick, the score tables,
+// the state of the audio, and the decks of your own (how many, the chosen
+// one or -1, the last notice).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     static std::string out;
     if (!g_app || !g_loop) return "{}";  // not started (or no WebGL 2)
@@ -68,6 +92,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     out += num("cursorOn", keys.cursorOn) + num("cursorX", keys.cursorX) + num("cursorY", keys.cursorY);
     out += num("menuFocus", keys.menuStop) + num("deckOpen", a.DeckOpen) + num("deckSel", keys.deckSel);
     out += num("deck", a.Deck);
+    out += num("ownDecks", a.Own ? a.Own->Count() : 0) + num("ownChosen", a.Own ? a.Own->ChosenIndex() : -1);
+    out += ",\"notice\":" + Quoted(a.Own ? a.Own->Notice() : std::string());
     AppendInts(out, "sequence", a.Sequence.data(),
                std::clamp(1 + a.ShownCount, 0, static_cast<int>(a.Sequence.size())));
     AppendInts(out, "board", a.Board.data(), static_cast<int>(a.Board.size()));
@@ -99,6 +125,7 @@ int main() {
     }
     SetPlatform(g_platform);
     g_app = new MyApp();
+    StartOwnDecks(*g_app, g_platform->dataRoot);
     g_loop = new Loop(*g_platform, *g_app);
     // Hidden pages get no animation frames: suspend (and save) right away.
     g_platform->onVisibilityChange = [] { g_loop->Pass(false); };

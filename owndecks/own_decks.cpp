@@ -111,8 +111,7 @@ void OwnDecks::Tick() {
         } else {
             working_ = true;
             workDone_ = false;
-            Say("Making a deck of your pictures...");
-            noticeTicks_ = kWorkingTicks;
+            SayWorking();
             worker_ = std::thread([this, drops = std::move(drops), request = Request()] {
                 result_ = importer_(drops, request);
                 workDone_ = true;
@@ -135,14 +134,55 @@ void OwnDecks::Tick() {
 }
 
 void OwnDecks::MakeFromPictures(const std::vector<Picture>& upright, const std::string& name) {
+    if (!BeginPictures()) return;
+    for (const Picture& picture : upright) AddPicture(picture);
+    EndPictures(0, name);
+}
+
+bool OwnDecks::BeginPictures() {
+    if (collecting_) {
+        Say("Still making the last deck: give the pictures again when it is done");
+        return false;
+    }
     if (Count() >= kMaxOwnDecks) {
         Say("No room for another deck: remove one of yours first");
-        return;
+        return false;
     }
+    collecting_ = std::make_unique<PictureChoice>();
+    SayWorking();
+    return true;
+}
+
+bool OwnDecks::AddPicture(const Picture& upright) {
+    if (!collecting_) return false;
+    if (collecting_->Full()) {
+        collecting_->LeaveOut(1);
+    } else if (upright.Empty() ||
+               upright.rgba.size() != static_cast<std::size_t>(upright.width) * upright.height * 4) {
+        collecting_->Skip(upright.label, "no picture");
+    } else {
+        collecting_->Add(PreparePicture(upright));
+    }
+    return !collecting_->Full();
+}
+
+void OwnDecks::SkipPicture(const std::string& label, const std::string& problem) {
+    if (collecting_) collecting_->Skip(label, problem);
+}
+
+void OwnDecks::EndPictures(int leftOut, const std::string& name) {
+    if (!collecting_) return;
+    std::unique_ptr<PictureChoice> choice = std::move(collecting_);
+    if (leftOut > 0) choice->LeaveOut(leftOut);
     DeckRequest request = Request();
     request.name = name;
     request.threads = 1;
-    Finish(MakeDeck(upright, request));
+    Finish(WriteDeck(std::move(*choice), request));
+}
+
+void OwnDecks::Reload() {
+    Start();
+    if (chosen_ >= 0) app_.LoadImg(ImgDeck, SheetName(), 48, 64, 25, 1);
 }
 
 void OwnDecks::Finish(const DeckReport& report) {
@@ -158,6 +198,12 @@ void OwnDecks::Finish(const DeckReport& report) {
 void OwnDecks::Say(const std::string& text) {
     notice_ = text;
     noticeTicks_ = kNoticeTicks;
+}
+
+// Shown until the work ends.
+void OwnDecks::SayWorking() {
+    Say("Making a deck of your pictures...");
+    noticeTicks_ = kWorkingTicks;
 }
 
 void OwnDecks::DrawNotice() {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,6 +59,19 @@ public:
 
     // ---- the browser's way in: pictures it decoded itself ----
     void MakeFromPictures(const std::vector<Picture>& upright, const std::string& name);
+    // The same a picture at a time, so the page can decode the next while
+    // the game runs, and stop decoding once the deck is full. Begin says
+    // why not when no deck can be made now; Add is true while more pictures
+    // are wanted; End makes the deck ("" names it "My pictures N"), with
+    // `leftOut` more files the player gave that were never decoded.
+    bool BeginPictures();
+    bool AddPicture(const Picture& upright);
+    void SkipPicture(const std::string& label, const std::string& problem);
+    void EndPictures(int leftOut, const std::string& name);
+    // The decks folder was filled from elsewhere after Start (the browser's
+    // storage comes in late): the list and the remembered choice again,
+    // with the chosen deck's cards.
+    void Reload();
 
     // Called after the decks folder changed (the browser saves its storage).
     std::function<void()> changed;
@@ -68,6 +82,7 @@ public:
 private:
     void Refresh();
     void Say(const std::string& text);
+    void SayWorking();
     void Finish(const DeckReport& report);
     void RememberChoice();
     void LoadThumbnails();
@@ -83,6 +98,9 @@ private:
     int noticeTicks_ = 0;
     int confirm_ = -1;             // the deck asked about
     int confirmSel_ = 0;           // 0 keep, 1 remove
+
+    // Pictures the page is handing over (BeginPictures to EndPictures).
+    std::unique_ptr<PictureChoice> collecting_;
 
     std::thread worker_;
     std::atomic<bool> workDone_{false};

@@ -1,0 +1,87 @@
+// Decks of your own in the browser build: the decks folder is an IDBFS
+// mount, read from IndexedDB after the start and written back after every
+// change (web/decks_bridge.js); pictures come from the page, decoded,
+// upright and shrunk (web/own_decks.js), through the functions below.
+#include "main_web_decks.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "../framework/decks/deck_maker.h"
+#include "../owndecks/own_decks.h"
+#include "myapp.h"
+
+// web/decks_bridge.js
+extern "C" {
+void velkin_decks_mount(const char* folder);
+void velkin_decks_save();
+}
+
+namespace {
+
+constexpr const char* kDecksFolder = "/decks";
+// Far above what the page hands over (it shrinks pictures to about the
+// largest card's size); a bound on what one call may ask to copy.
+constexpr int kMaxSide = 16384;
+
+MyApp* g_app = nullptr;
+
+OwnDecks* Own() { return g_app ? g_app->Own.get() : nullptr; }
+
+}  // namespace
+
+void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
+    velkin_decks_mount(kDecksFolder);
+    app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
+    app.Own->changed = [] { velkin_decks_save(); };
+    g_app = &app;
+}
+
+extern "C" {
+
+// The stored decks are in the folder now.
+EMSCRIPTEN_KEEPALIVE void velkin_decks_ready() {
+    if (OwnDecks* own = Own()) own->Reload();
+}
+
+// A new deck's pictures follow. 0 when none can be made now (the game says
+// why); else the size the page may shrink a picture to, as width * 65536 +
+// height: the centred crop of this shape must stay at least this big.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_begin() {
+    OwnDecks* own = Own();
+    if (!own || !own->BeginPictures()) return 0;
+    int width = 0, height = 0;
+    LargestPhoto(width, height);
+    return width * 65536 + height;
+}
+
+// One decoded picture, upright, straight RGBA rows; copied. 1 while more
+// pictures are wanted.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_picture(const std::uint8_t* rgba, int width, int height,
+                                             const char* label) {
+    OwnDecks* own = Own();
+    if (!own) return 0;
+    Picture picture;
+    picture.label = label ? label : "";
+    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide) {
+        picture.width = width;
+        picture.height = height;
+        picture.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    }
+    return own->AddPicture(picture) ? 1 : 0;
+}
+
+// A file the browser could not decode.
+EMSCRIPTEN_KEEPALIVE void velkin_deck_skip(const char* label, const char* problem) {
+    if (OwnDecks* own = Own()) own->SkipPicture(label ? label : "", problem ? problem : "");
+}
+
+// The deck is made from what came, with `leftOut` more files never decoded.
+EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut) {
+    if (OwnDecks* own = Own()) own->EndPictures(leftOut, "");
+}
+
+}  // extern "C"

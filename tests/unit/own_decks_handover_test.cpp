@@ -1,0 +1,129 @@
+// Decks of your own from pictures a page decoded itself and hands over one
+// at a time: the deck is made with notes on what was skipped, repeated or
+// left out, the store is told it changed, a full deck stops the hand-over,
+// and decks that appear in the folder after the start (the browser's
+// storage comes in late) are listed, with the remembered one's cards loaded.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "harness.h"
+#include "owndecks/own_decks.h"
+#include "picture_samples.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game with decks of your own as the browser has them: no file importer.
+struct PageGame {
+    explicit PageGame(const TempDir& home) {
+        h.app->Own = std::make_unique<OwnDecks>(*h.app, home / "decks", SourcePath("data/"), nullptr);
+        own().changed = [this] { ++changes; };
+        h.StartAndLoad();
+        h.Tick(40);
+    }
+    OwnDecks& own() { return *h.app->Own; }
+    std::string LastDeckSheet() const {
+        for (auto it = h.hl.opened.rbegin(); it != h.hl.opened.rend(); ++it)
+            if (it->find("Deck") != std::string::npos && it->find("Pick") == std::string::npos) return *it;
+        return "";
+    }
+    Harness h;
+    int changes = 0;
+};
+
+Picture Photo(int seed, const std::string& label) {
+    Picture p = NoisePhoto(150, 200, static_cast<unsigned>(seed));
+    p.label = label;
+    return p;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(OwnDecksHandOver, PicturesOneAtATimeBecomeADeckThatSaysWhatWasSkipped) {
+    TempDir home;
+    PageGame g(home);
+    ASSERT_TRUE(g.own().BeginPictures());
+    EXPECT_EQ(g.own().Notice(), "Making a deck of your pictures...");
+    // A second hand-over while this one is open is refused, and said so.
+    EXPECT_FALSE(g.own().BeginPictures());
+    EXPECT_TRUE(Has(g.own().Notice(), "Still making the last deck"));
+
+    EXPECT_TRUE(g.own().AddPicture(Photo(1, "cat.heic")));
+    g.own().SkipPicture("notes.txt", "not a picture this browser can open");
+    EXPECT_TRUE(g.own().AddPicture(Photo(2, "dog.webp")));
+    EXPECT_TRUE(g.own().AddPicture(Photo(1, "cat copy.heic")));
+    EXPECT_TRUE(g.own().AddPicture(Picture{0, 0, {}, "empty.png"}));
+    EXPECT_TRUE(g.own().AddPicture(Photo(3, "bird.avif")));
+    g.h.Tick();  // the game runs between pictures
+    EXPECT_EQ(g.own().Count(), 0);
+    EXPECT_EQ(g.changes, 0);
+    g.own().EndPictures(0, "");
+
+    const std::string notice = g.own().Notice();
+    EXPECT_EQ(notice.rfind("New deck \"My pictures 1\": 3 pictures", 0), 0u) << notice;
+    EXPECT_TRUE(Has(notice, "\"notes.txt\": not a picture this browser can open")) << notice;
+    EXPECT_TRUE(Has(notice, "\"cat copy.heic\" is the same picture as \"cat.heic\"")) << notice;
+    EXPECT_TRUE(Has(notice, "\"empty.png\": no picture")) << notice;
+    EXPECT_TRUE(Has(notice, "the other 17 cards show built-in pictures")) << notice;
+    ASSERT_EQ(g.own().Count(), 1);
+    EXPECT_EQ(g.own().Decks()[0].pictures, 3);
+    EXPECT_EQ(g.changes, 1);
+    EXPECT_FALSE(g.own().Chosen());  // chosen in the deck box, as a dropped one
+
+    // The next hand-over is taken, and its deck named after the first.
+    ASSERT_TRUE(g.own().BeginPictures());
+    g.own().AddPicture(Photo(4, "a.png"));
+    g.own().AddPicture(Photo(5, "b.png"));
+    g.own().EndPictures(0, "");
+    EXPECT_EQ(g.own().Notice().rfind("New deck \"My pictures 2\": 2 pictures", 0), 0u) << g.own().Notice();
+    EXPECT_EQ(g.own().Count(), 2);
+}
+
+TEST(OwnDecksHandOver, AFullDeckStopsTheHandOverAndTheRestAreCountedOut) {
+    TempDir home;
+    PageGame g(home);
+    ASSERT_TRUE(g.own().BeginPictures());
+    for (int i = 1; i < kFaceCount; ++i) ASSERT_TRUE(g.own().AddPicture(Photo(i, std::to_string(i) + ".jpg")));
+    EXPECT_FALSE(g.own().AddPicture(Photo(kFaceCount, "last.jpg")));
+    g.own().EndPictures(980, "");
+    const std::string notice = g.own().Notice();
+    EXPECT_EQ(notice.rfind("New deck \"My pictures 1\": 20 pictures", 0), 0u) << notice;
+    EXPECT_TRUE(Has(notice, "980 more files left out: a deck holds 20 pictures")) << notice;
+
+    // Too few: no deck, nothing written, and the next one may begin.
+    ASSERT_TRUE(g.own().BeginPictures());
+    g.own().AddPicture(Photo(1, "only.jpg"));
+    g.own().EndPictures(0, "");
+    EXPECT_TRUE(Has(g.own().Notice(), "a deck needs at least 2")) << g.own().Notice();
+    EXPECT_EQ(g.own().Count(), 1);
+    EXPECT_TRUE(g.own().BeginPictures());
+}
+
+TEST(OwnDecksHandOver, DecksThatComeInAfterTheStartAreListedWithTheRememberedOnesCards) {
+    TempDir made, home;
+    {
+        PageGame first(made);
+        first.own().MakeFromPictures({Photo(1, "a.png"), Photo(2, "b.png")}, "");
+        ASSERT_EQ(first.own().Count(), 1) << first.own().Notice();
+        first.own().Choose(0);
+    }
+    PageGame g(home);
+    EXPECT_EQ(g.own().Count(), 0);
+    const std::string builtIn = g.LastDeckSheet();
+    EXPECT_EQ(builtIn, SourcePath("data/") + "Deck_01-hd.png");
+
+    // The storage fills the folder; the game hears of it.
+    fs::copy(made / "decks", home / "decks", fs::copy_options::recursive);
+    g.own().Reload();
+    ASSERT_EQ(g.own().Count(), 1);
+    EXPECT_TRUE(g.own().Chosen());
+    EXPECT_EQ(g.LastDeckSheet(), home / "decks/My pictures 1/Deck-hd.png");
+    EXPECT_TRUE(g.own().Notice().empty()) << g.own().Notice();
+    g.h.Tick(5);
+    EXPECT_TRUE(g.own().Chosen());  // the sheet loaded
+    EXPECT_EQ(g.h.app->Deck, 1);
+}
+
+}  // namespace
