@@ -135,12 +135,34 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     // The faces of the values past the player's pictures, from a built-in deck.
     std::vector<Picture> fill[3];
     if (count < kFaceCount) {
+        // A level whose sheet is not here (the browser fetches levels as it
+        // needs them) is scaled from the nearest one that is, larger first.
+        std::string why;
+        bool any = false;
         for (int i = 0; i < 3; ++i) {
-            std::string why;
-            if (!LoadBuiltinFaces(request.dataRoot, request.fillDeck, kLevels[i], count + 1, fill[i], why)) {
-                report.problem = why + " for the " + std::to_string(kFaceCount - count) + " other cards";
-                return report;
+            std::string problem;
+            if (LoadBuiltinFaces(request.dataRoot, request.fillDeck, kLevels[i], count + 1, fill[i], problem)) {
+                any = true;
+            } else {
+                fill[i].clear();
+                if (why.empty()) why = problem;
             }
+        }
+        if (!any) {
+            report.problem = why + " for the " + std::to_string(kFaceCount - count) + " other cards";
+            return report;
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!fill[i].empty()) continue;
+            int from = -1;
+            for (int d = 1; d < 3 && from < 0; ++d) {
+                if (i + d < 3 && !fill[i + d].empty())
+                    from = i + d;
+                else if (i - d >= 0 && !fill[i - d].empty())
+                    from = i - d;
+            }
+            for (const Picture& face : fill[from])
+                fill[i].push_back(Scale(face, face.width * kLevels[i] / kLevels[from], face.height * kLevels[i] / kLevels[from]));
         }
         const int others = kFaceCount - count;
         report.notes.push_back(std::to_string(count) + " pictures of " + std::to_string(kFaceCount) +

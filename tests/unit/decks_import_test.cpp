@@ -314,6 +314,20 @@ TEST(DeckImport, AShortDeckNeedsTheBuiltInCards) {
     EXPECT_EQ(r.problem, "cannot read the built-in cards " + request.dataRoot + "Deck_01.png for the 17 other cards");
     // Twenty pictures need none.
     EXPECT_TRUE(ImportDeck({place.Folder("full", 20)}, request).ok);
+
+    // One level is enough (a browser holds only the levels it has used):
+    // the others are scaled from it.
+    const std::string oneLevel = place.dir / "one-level/";
+    fs::create_directories(oneLevel);
+    fs::copy_file(SourcePath("data/Deck_01-hd2.png"), oneLevel + "Deck_01-hd2.png");
+    request.dataRoot = oneLevel;
+    const DeckReport scaled = ImportDeck({place.Folder("scaled", 3)}, request);
+    ASSERT_TRUE(scaled.ok) << scaled.problem;
+    for (int level : kLevels) {
+        const Picture sheet = Sheet(scaled.folder + "/Deck" + LevelSuffix(level) + ".png");
+        ASSERT_EQ(sheet.width, 240 * level);
+        EXPECT_FALSE(Transparent(FrameOf(sheet, 19, level))) << "value 20 at level " << level;
+    }
 }
 
 TEST(DeckImport, TerminalCommandsSayWhatTheyDid) {
