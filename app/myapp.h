@@ -140,7 +140,7 @@ public:
     int ShowBadges();
 
     // ---- helpers of app/ and present/ ----
-    int ChooseResolution();  // HDLevel and HDScale from the window size
+    int ChooseResolution();  // HDLevel and HDScale from the window size; 1 while it is on its way
 
     // ---- helpers of game/ ----
     int FitBoard();                          // BoardW, BoardH for this tick
