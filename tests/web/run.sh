@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the web build in headless Chromium: installs playwright-core (pinned
 # by package-lock.json) into a folder of its own, then runs browser_test.js
-# (the game in a page) and app_test.js (the page as an app).
+# (the game in a page), app_test.js (the page as an app) and levels_test.js
+# (the pictures' resolution levels, fetched as needed and kept offline).
 # Exits 77, which CTest counts as skipped, when the tools cannot be had.
 # Usage: run.sh SITE_DIR DEPS_DIR
 set -euo pipefail
@@ -26,4 +27,5 @@ export NODE_PATH="$deps/node_modules"
 status=0
 node "$here/browser_test.js" "$site" || status=1
 node "$here/app_test.js" "$site" || status=1
+node "$here/levels_test.js" "$site" || status=1
 exit $status
