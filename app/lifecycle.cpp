@@ -44,18 +44,19 @@ int MyApp::Reload() {
 }
 
 // Pictures come in three resolutions; a larger window gets the sharper files.
+// A browser may still be fetching the window's level (then this returns 1
+// and keeps the level in use, if there is one yet) or, offline, not have it
+// (then the nearest level it has is used).
 int MyApp::ChooseResolution() {
-    HDLevel = 1;
-    HDScale = 1.0f;
-    if (DeviceWidth() > 630 || DeviceHeight() > 630) {
-        HDLevel = 2;
-        HDScale = 0.5f;
-    }
-    if (DeviceWidth() > 1230 || DeviceHeight() > 1230) {
-        HDLevel = 4;
-        HDScale = 0.25f;
-    }
-    return 0;
+    int wanted = 1;
+    if (DeviceWidth() > 630 || DeviceHeight() > 630) wanted = 2;
+    if (DeviceWidth() > 1230 || DeviceHeight() > 1230) wanted = 4;
+    bool coming = false;
+    const int level = PictureLevel(wanted, &coming);
+    if (coming && HDLevel > 0) return 1;
+    HDLevel = level;
+    HDScale = 1.0f / static_cast<float>(level);
+    return coming ? 1 : 0;
 }
 
 // The player has left the window (minimised it, or another window took the

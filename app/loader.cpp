@@ -1,8 +1,9 @@
 // The staged asset loader: one asset per tick over 32 stages, then
 // a finishing call, while the loading screen spins. The resolution level is
 // recomputed on every call so a window-size change mid-load (which resets
-// Loading to 1) reloads everything at the new level. Missing files leave
-// their slots empty; nothing stops, reports or retries.
+// Loading to 1) reloads everything at the new level; a level a browser is
+// still fetching holds the first stage until it is there. Missing files
+// leave their slots empty; nothing stops, reports or retries.
 #include "myapp.h"
 
 #include <cmath>
@@ -58,7 +59,13 @@ constexpr Stage kStageTable[kStages] = {
 }  // namespace
 
 int MyApp::Loader() {
-    ChooseResolution();
+    // The window's level still on its way (a browser fetching it): the
+    // stages wait at the first, the loading screen turning meanwhile.
+    if (ChooseResolution() != 0) {
+        Loading = 1;
+        WaitStart(1);
+        return 0;
+    }
 
     if (Loading >= 1 && Loading <= kStages) {
         const Stage& s = kStageTable[Loading - 1];

@@ -1,8 +1,9 @@
 // Start-up of the browser game: make the canvas context and the audio device,
 // the one game object and the loop, then hand the loop to the browser, which
-// runs one pass per animation frame. Decks of your own live in the page's
-// storage (main_web_decks.cpp). Also velkin_probe, a read-only look at the
-// game for the page's tests.
+// runs one pass per animation frame; tell the page when the game first plays
+// (its loader done). Decks of your own live in the page's storage
+// (main_web_decks.cpp). Also velkin_probe, a read-only look at the game for
+// the page's tests and benchmark.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 // web/bridge.js
 extern "C" {
 void velkin_page_ready();
+void velkin_page_playing();
 void velkin_page_error(const char* text);
 char* velkin_audio_state();
 }
@@ -31,7 +33,16 @@ WebPlatform* g_platform = nullptr;
 MyApp* g_app = nullptr;
 Loop* g_loop = nullptr;
 
-void Frame() { g_loop->Pass(false); }
+void Frame() {
+    g_loop->Pass(false);
+    // Once the first load is done the page may fetch what the game may
+    // want later (web/sw.js), taking nothing from the start.
+    static bool playing = false;
+    if (!playing && g_loop->Updates() > 0 && g_app->Loading == 0) {
+        playing = true;
+        velkin_page_playing();
+    }
+}
 
 void AppendInts(std::string& out, const char* name, const int* values, int count) {
     out += ",\"";
@@ -68,8 +79,8 @@ std::string Quoted(const std::string& text) {
 // The game as the tests need to see it, as JSON: mode and round state, the
 // virtual screen and its scale, the board, the keys' focus (card cursor,
 // menu ring, deck selection), the buttons drawn last tick, the score tables,
-// the state of the audio, and the decks of your own (how many, the chosen
-// one or -1, the last notice).
+// the image and sound slots that hold something, the state of the audio, and
+// the decks of your own (how many, the chosen one or -1, the last notice).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     static std::string out;
     if (!g_app || !g_loop) return "{}";  // not started (or no WebGL 2)
@@ -111,6 +122,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
                std::to_string(r[2]) + "]";
     }
     out += "]";
+    std::string held;
+    for (int i = 0; i < static_cast<int>(a.Img.size()); ++i)
+        if (a.Img[static_cast<std::size_t>(i)]) held += (held.empty() ? "" : ",") + std::to_string(i);
+    out += ",\"imageSlots\":[" + held + "]";
+    held.clear();
+    for (int i = 0; i < static_cast<int>(a.Sfx.size()); ++i)
+        if (a.Sfx[static_cast<std::size_t>(i)]) held += (held.empty() ? "" : ",") + std::to_string(i);
+    out += ",\"soundSlots\":[" + held + "]";
     char* audio = velkin_audio_state();
     out += std::string(",\"audio\":\"") + (audio ? audio : "") + "\"}";
     std::free(audio);

@@ -173,7 +173,7 @@ public:
     int ShowBadges();
 
     // ---- helpers of app/ and present/ ----
-    int ChooseResolution();  // HDLevel and HDScale from the window size
+    int ChooseResolution();  // HDLevel and HDScale from the window size; 1 while it is on its way
     int PauseForAbsence();   // minimised, or the window's focus lost
     int TakeKey(int code);   // 1 once per press: KeyLatch applied
     int DrawRing(float x, float y, float size);

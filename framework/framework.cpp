@@ -94,6 +94,32 @@ SoundRef LoadSound(const std::string& path) {
     return g_platform->LoadSound(ResolveAssetPath(path, g_platform->dataRoot));
 }
 
+int NearestLevel(int wanted, int levels) {
+    int best = 0, bestSteps = 0;
+    for (int level : {4, 2, 1}) {
+        if (!(levels & level)) continue;
+        int steps = 0;
+        for (int l = level; l < wanted; l *= 2) ++steps;
+        for (int l = wanted; l < level; l *= 2) ++steps;
+        if (!best || steps < bestSteps) best = level, bestSteps = steps;
+    }
+    return best ? best : wanted;
+}
+
+int PictureLevel(int wanted, bool* coming) {
+    bool onItsWay = false;
+    int levels = 1 | 2 | 4;
+    if (g_platform) {
+        levels = g_platform->PictureLevels();
+        if (!(levels & wanted)) {
+            onItsWay = g_platform->PictureLevelComing(wanted);
+            levels = g_platform->PictureLevels();  // it may have come at once
+        }
+    }
+    if (coming) *coming = onItsWay && !(levels & wanted);
+    return NearestLevel(wanted, levels);
+}
+
 int StopChannel(int channel) {
     if (g_platform) g_platform->StopChannel(channel);
     return 0;

@@ -76,6 +76,13 @@ ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int
                    int flags);
 SoundRef LoadSound(const std::string& path);
 
+// Pictures come in resolution levels 1, 2 and 4. The desktop's data folder
+// holds them all; a browser's holds the levels it has fetched so far, and
+// asking for one it lacks starts fetching it. Returns the level to load now:
+// the one asked for if the folder holds it, else the nearest it holds.
+// *coming, when given, tells whether the one asked for is on its way.
+int PictureLevel(int wanted, bool* coming = nullptr);
+
 // Sound channels.
 int StopChannel(int channel);
 int PlaySound(const SoundRef& sound, int channel, int flags);

@@ -86,6 +86,10 @@ public:
     virtual ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight,
                                int frameCount, int flags) = 0;
     virtual SoundRef LoadSound(const std::string& path) = 0;
+    // The picture levels the data folder holds, as a mask of levels (1, 2,
+    // 4), and whether one it lacks is on its way (asking may start it).
+    virtual int PictureLevels() { return 1 | 2 | 4; }
+    virtual bool PictureLevelComing(int) { return false; }
 
     // Sound channels.
     virtual void StopChannel(int channel) = 0;
@@ -107,6 +111,11 @@ public:
 // The backend the free functions use. Not owned.
 void SetPlatform(Platform* platform);
 Platform* CurrentPlatform();
+
+// Of the levels in the mask `levels`, the one nearest to `wanted` (a level
+// half or twice as large is one step away); the larger of two as near, whose
+// pictures shrink rather than blur. `wanted` itself when the mask is empty.
+int NearestLevel(int wanted, int levels);
 
 // Maps an asset name to a file path: "velkin://data/x" and plain relative
 // names land in the data folder; "./x", "/x" and names with a scheme or drive

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build-bench/) and prints one table: tick
 # cost, replay against SDL2, idle CPU against a bare window, tick pacing,
-# start-up and memory, and importing photos into a deck of your own. The window parts run in their own virtual display
-# (Xvfb, Mesa's software OpenGL). Timings depend on the machine and its load:
+# start-up and memory, importing photos into a deck of your own. The window
+# parts run in their own virtual display (Xvfb, Mesa's software OpenGL). The
+# web part builds the browser game into build-web/ and times first visits of
+# it in headless Chromium. Timings depend on the machine and its load:
 # nothing here passes or fails, it reports.
 #
 # Usage: tools/bench.sh [--reps N] [--seconds S] [--out FILE] [--parts LIST]
-#   --reps N      repetitions of the idle and start-up runs (default 3, 5)
+#   --reps N      repetitions of the idle, start-up and web runs (default 3, 5, 3)
 #   --seconds S   length of each idle and pacing window (default 10)
 #   --out FILE    also write the raw "name value" results to FILE
-#   --parts LIST  only these, comma-separated: tick,replay,idle,pacing,startup,import
+#   --parts LIST  only these, comma-separated: tick,replay,idle,pacing,startup,import,web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -17,7 +19,7 @@ build="$root/build-bench"
 reps=3
 seconds=10
 out=""
-parts="tick,replay,idle,pacing,startup,import"
+parts="tick,replay,idle,pacing,startup,import,web"
 while [ $# -gt 0 ]; do
   case "$1" in
   --reps) reps=$2; shift 2 ;;
@@ -28,8 +30,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+want() { [[ ",$parts," == *",$1,"* ]]; }
+native=0
+for p in tick replay idle pacing startup; do want $p && native=1; done
+
 # ---- build ----
 
+if [ $native -eq 1 ]; then
 bash tools/install-deps.sh
 bench_packages=(libbenchmark-dev libsdl2-dev mesa-utils)
 missing=()
@@ -46,6 +53,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKIN_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench -j2
+fi
 
 # ---- helpers ----
 
@@ -64,7 +72,6 @@ cleanup() {
 trap cleanup EXIT
 
 say() { echo "== $*" >&2; }
-want() { [[ ",$parts," == *",$1,"* ]]; }
 put() { echo "$1 $2" >>"$results"; }
 # Keeps the RESULT lines of a program's output.
 collect() { awk '$1 == "RESULT" { print $2, $3 }' >>"$results"; }
@@ -159,7 +166,9 @@ fi
 
 have_x=1
 for tool in Xvfb xdotool; do command -v "$tool" >/dev/null || have_x=0; done
-if [ $have_x -eq 1 ] && [ -x "$build/velkin" ]; then
+if [ $native -eq 0 ]; then
+  :
+elif [ $have_x -eq 1 ] && [ -x "$build/velkin" ]; then
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -248,6 +257,23 @@ if [ $have_x -eq 1 ] && [ -x "$build/velkin" ]; then
 else
   echo "(no Xvfb or xdotool: the window parts are skipped)" >&2
 fi
+# ---- 7. the browser game: first visits ----
+
+if want web; then
+  bash tools/install-deps.sh web
+  bash tools/build-web.sh "$root/build-web" >&2
+  deps="$build/web-node"
+  if [ ! -d "$deps/node_modules/playwright-core" ] ||
+    ! cmp -s tests/web/package-lock.json "$deps/package-lock.json"; then
+    mkdir -p "$deps"
+    cp tests/web/package.json tests/web/package-lock.json "$deps/"
+    (cd "$deps" && npm ci --no-audit --no-fund --loglevel=error) >&2
+  fi
+  say "the browser game: first visits (about 3 minutes a round on Slow 4G)"
+  NODE_PATH="$deps/node_modules" node bench/web_bench.js "$root/build-web/site" --reps "$reps" |
+    collect
+  echo "browser: $(chromium --version 2>/dev/null | head -n1), software WebGL (--disable-gpu)" >>"$work/machine"
+fi
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$work/machine"
 [ -n "$out" ] && cp "$results" "$out"
 
@@ -273,6 +299,7 @@ printf '| %-44s | %-34s | %-22s | %-6s |\n' "Measure" "Result" "Target" "Met"
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..24})" "$(printf -- '-%.0s' {1..8})"
 row() { printf '| %-44s | %-34s | %-22s | %-6s |\n' "$1" "$2" "$3" "$4"; }
 
+if [ $native -eq 1 ]; then
 t=$(m BM_MenuTick_us); row "1. tick, main menu (headless)" "$(fmt "$t" '%.2f us') = $(pct_budget "$t")" "< 0.5 % of 16.7 ms" "$(verdict 'x < 83.3' "$t")"
 t=$(m BM_BusiestGameTick_us); row "1. tick, busiest game (headless)" "$(fmt "$t" '%.2f us') = $(pct_budget "$t")" "< 0.5 % of 16.7 ms" "$(verdict 'x < 83.3' "$t")"
 row "   records; allocations per tick" "menu $(fmt "$(m BM_MenuTick_records)" %d), $(fmt "$(m BM_MenuTick_allocs_per_tick)" %.0f); game $(fmt "$(m BM_BusiestGameTick_records)" %d), $(fmt "$(m BM_BusiestGameTick_allocs_per_tick)" %.0f)" "" ""
@@ -313,6 +340,34 @@ for mode in scaled whole; do
   row "   per picture, $mode: read / decode / faces" "$(fmt "$(m picture_${mode}_read_ms)" %.1f) / $(fmt "$(m picture_${mode}_decode_ms)" %.1f) / $(fmt "$(m picture_${mode}_prepare_ms)" '%.1f ms'); $(fmt "$(m picture_${mode}_decoded_kb)" '%.0f kB')" "" ""
 done
 row "   decoding whole: import; peak" "$(fmt "$(m import_whole_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_whole_cpu_ms)" '%.0f ms')); +$(fmt "$(m import_whole_extra_kb)" '%.0f kB')" "" ""
+fi
+if want web; then
+  kb() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" 'BEGIN { printf "%.2f MB", v / 1e6 }'; }
+  sec() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" 'BEGIN { printf "%.1f s", v / 1000 }'; }
+  for cond in local cpu4 slow4g slow4g_cpu4; do
+    case $cond in
+    local) what="local" ;;
+    cpu4) what="local, CPU x4" ;;
+    slow4g) what="Slow 4G" ;;
+    slow4g_cpu4) what="Slow 4G, CPU x4" ;;
+    esac
+    for win in w640 w1280 phone; do
+      k="web_${cond}_${win}"
+      b=$(m ${k}_bytes); f=$(m ${k}_first_ms); g=$(m ${k}_game_first_ms); t=$(m ${k}_menu_ms)
+      target=""; ok=""
+      case "$cond/$win" in
+      local/w640) target="bytes <= 0.8 MB"; ok=$(verdict 'x <= 800000' "$b") ;;
+      local/w1280 | local/phone) target="bytes <= 1.5 MB"; ok=$(verdict 'x <= 1500000' "$b") ;;
+      cpu4/phone) target="menu <= 4 s"; ok=$(verdict 'x <= 4000' "$t") ;;
+      slow4g/phone) target="first frame <= 2 s"; ok=$(verdict 'x <= 2000' "$f") ;;
+      slow4g_cpu4/phone) target="menu <= 12 s"; ok=$(verdict 'x <= 12000' "$t") ;;
+      esac
+      row "7. web, $what, ${win#w}" "$(kb "$b"); $(sec "$f") ($(sec "$g")); $(sec "$t")" "$target" "$ok"
+    done
+  done
+  row "7. web, cached visit offline, 640x480, menu" "$(sec "$(m web_cached_offline_w640_menu_ms)")" "no slower than 1.4 s" \
+    "$(verdict 'x <= 1400' "$(m web_cached_offline_w640_menu_ms)")"
+fi
 echo
 echo "Pacing columns: ticks in ${seconds} s; interval median / p99 / max."
 echo "CPU: of the whole process (user + system), % of one core over ${seconds} s, median of $reps;"
@@ -320,3 +375,5 @@ echo "the floor window runs beside the game and is measured over the same second
 echo "Import: wall time of the whole import (read, decode, card faces, sheets, files synced),"
 echo "median of $reps, and the CPU time of all its threads; peak = VmHWM less VmRSS before. Per picture: one core, mean of 20;"
 echo "the last figure is the decoded picture's size in memory."
+echo "Web columns: bytes on the wire before the menu; first frame (the game's first frame); menu;"
+echo "from the start of navigation, median of $reps, fresh profile, no service worker."

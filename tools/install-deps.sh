@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, playing and testing need,
 # only if some are missing. Needs root (or sudo).
-# Usage: install-deps.sh [all|desktop|web|package]   (all, the default, is what CI needs)
+# Usage: install-deps.sh [all|desktop|web|package|gen]   (all, the default, is what CI needs)
 set -euo pipefail
 
 DESKTOP=(
@@ -25,6 +25,14 @@ WEB=(
   cmake ninja-build libstb-dev emscripten chromium
 )
 
+# The asset generator (tools/assetgen) and its check: Cairo and the DejaVu
+# fonts draw, libpng reads pictures back, zopfli deflates them, libimagequant
+# makes palettes, libvorbis encodes the browser's sounds.
+GEN=(
+  cmake ninja-build g++ pkg-config libcairo2-dev fonts-dejavu-core libpng-dev zlib1g-dev
+  libzopfli-dev libimagequant-dev libvorbis-dev
+)
+
 # Checking what `cmake --install` and `cpack -G DEB` make: the launcher, the
 # AppStream metainfo, the manual page and the Debian package (dpkg-dev has
 # dpkg-shlibdeps, which works out the package's dependencies).
@@ -33,11 +41,12 @@ PACKAGE=(
 )
 
 case "${1:-all}" in
-  all) PACKAGES=("${DESKTOP[@]}" "${WEB[@]}" "${PACKAGE[@]}") ;;
+  all) PACKAGES=("${DESKTOP[@]}" "${WEB[@]}" "${PACKAGE[@]}" "${GEN[@]}") ;;
   package) PACKAGES=("${PACKAGE[@]}") ;;
   desktop) PACKAGES=("${DESKTOP[@]}") ;;
   web) PACKAGES=("${WEB[@]}") ;;
-  *) echo "usage: $0 [all|desktop|web|package]" >&2; exit 2 ;;
+  gen) PACKAGES=("${GEN[@]}") ;;
+  *) echo "usage: $0 [all|desktop|web|package|gen]" >&2; exit 2 ;;
 esac
 if [ "${1:-all}" = all ] || [ "${1:-all}" = web ]; then
   command -v node >/dev/null || PACKAGES+=(nodejs)

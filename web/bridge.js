@@ -1,8 +1,10 @@
 // The page side of the web build, linked in with --js-library: the saved
 // state string in local storage under 'velkin.state' (synchronous, so a save
 // is done when the call returns) and the request to keep that storage,
-// audio that starts with the player's first input, the loading line, and the
-// page's own start-up once the game shows (Module.onGameReady in index.html).
+// audio that starts with the player's first input, the levels of pictures
+// in the data folder (web/packs.js), the loading line, and the page's own
+// steps once the game shows and once it plays (Module.onGameReady and
+// Module.onGamePlaying in index.html).
 mergeInto(LibraryManager.library, {
   // Storage can be switched off or full: then there is simply no state.
   velkin_state_load: function () {
@@ -72,6 +74,20 @@ mergeInto(LibraryManager.library, {
     return allocateUTF8(state);
   },
 
+  // A mask of the picture levels in the data folder, and whether one it
+  // lacks is on its way (asking starts it).
+  velkin_levels_held: function () {
+    return velkinData.held();
+  },
+
+  velkin_level_coming: function (level) {
+    return velkinData.requestLevel(level) ? 1 : 0;
+  },
+
+  velkin_page_playing: function () {
+    if (Module['onGamePlaying']) Module['onGamePlaying']();
+  },
+
   velkin_page_ready: function () {
     var line = document.getElementById('status');
     if (line) line.hidden = true;
@@ -79,6 +95,8 @@ mergeInto(LibraryManager.library, {
   },
 
   velkin_page_error: function (text) {
+    var spinner = document.getElementById('spinner');
+    if (spinner) spinner.hidden = true;
     var line = document.getElementById('status');
     if (line) {
       line.textContent = UTF8ToString(text);

@@ -3,15 +3,22 @@
 // plays with no network. The build stamp and the SHA-256 of every file are
 // written in by web/stamp-sw.cmake when the site is built.
 //
-// A new build installs beside the old one, in full and checked against its
-// list or not at all, so a half-uploaded site never gets in. It takes over
-// only while no other page of the game is loading: an old script never meets
-// a new wasm.
+// A new build installs beside the old one, checked against its list or not
+// at all, so a half-uploaded site never gets in. It takes over only while no
+// other page of the game is loading: an old script never meets a new wasm.
+//
+// The pictures come in one pack per resolution level, and a page needs only
+// its own. A build installs with every other file and with the levels it can
+// have without the network (those the page has just loaded, and those of the
+// build before if unchanged); once a page plays, it asks for the rest, which
+// come in the background, one at a time, at low priority. Until then an
+// offline page makes do with the nearest level it has (web/packs.js).
 'use strict';
 
 const BUILD = '@VELKIN_BUILD@';
 // Each file, relative to this script, and its SHA-256.
 const FILES = new Map(Object.entries(@VELKIN_FILES@));
+const LEVELS = ['velkin-1.data', 'velkin-2.data', 'velkin-4.data'].filter((name) => FILES.has(name));
 // Caches belong to the whole origin: the scope keeps copies of the game in
 // other folders of the same server out of each other's way.
 const PREFIX = `velkin ${self.registration.scope} `;
@@ -22,27 +29,51 @@ async function sha256(buffer) {
   return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
+// A copy of the response if its body is this build's file, else null.
+async function checked(name, response) {
+  if (!response || !response.ok) return null;
+  const kept = response.clone();
+  return (await sha256(await response.arrayBuffer())) === FILES.get(name) ? kept : null;
+}
+
 // One file as this build has it. The browser's HTTP cache may answer first:
 // the page has just loaded the same files. If it holds another build's copy,
 // the server is asked.
-async function fetchChecked(name) {
+async function fetchChecked(name, init = {}) {
   for (const mode of ['default', 'reload']) {
-    const response = await fetch(new Request(name, { cache: mode }));
+    const response = await fetch(new Request(name, { ...init, cache: mode }));
     if (!response.ok) throw new Error(`${name}: HTTP ${response.status}`);
-    const kept = response.clone();
-    if (await sha256(await response.arrayBuffer()) === FILES.get(name)) return kept;
+    const kept = await checked(name, response);
+    if (kept) return kept;
   }
   throw new Error(`${name} on the server is not the one of build ${BUILD}`);
+}
+
+// A level's pack without the network: from an older build's cache if it is
+// the same file, else from the browser's HTTP cache.
+async function levelAtHand(name) {
+  for (const cacheName of await caches.keys()) {
+    if (!cacheName.startsWith(PREFIX) || cacheName === CACHE) continue;
+    const kept = await checked(name, await (await caches.open(cacheName)).match(name));
+    if (kept) return kept;
+  }
+  try {
+    return await checked(name, await fetch(new Request(name, { cache: 'only-if-cached', mode: 'same-origin' })));
+  } catch (e) {
+    return null;
+  }
 }
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     // Whatever a failed try of this same build left behind.
     await caches.delete(CACHE);
-    const names = [...FILES.keys()];
-    const responses = await Promise.all(names.map(fetchChecked));
+    const names = [...FILES.keys()].filter((name) => !LEVELS.includes(name));
+    const responses = await Promise.all(names.map((name) => fetchChecked(name)));
+    const levels = await Promise.all(LEVELS.map(levelAtHand));
     const cache = await caches.open(CACHE);
     await Promise.all(names.map((name, i) => cache.put(name, responses[i])));
+    await Promise.all(LEVELS.map((name, i) => levels[i] && cache.put(name, levels[i])));
   })());
 });
 
@@ -56,9 +87,32 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-// A page sends this once it has everything it needs: a waiting build takes
-// over, unless another page of the game is open and may still be loading.
+// The levels this build's cache lacks, fetched one after another at low
+// priority; one that cannot be had now is tried again at the next asking.
+let filling = null;
+function fill() {
+  filling = filling || (async () => {
+    const cache = await caches.open(CACHE);
+    for (const name of LEVELS) {
+      if (await cache.match(name)) continue;
+      try {
+        await cache.put(name, await fetchChecked(name, { priority: 'low' }));
+      } catch (e) {
+        console.warn(`Offline play will lack ${name} for now: ${e.message}`);
+      }
+    }
+  })().finally(() => { filling = null; });
+  return filling;
+}
+
+// A page sends 'take-over' once it has everything it needs: a waiting build
+// takes over, unless another page of the game is open and may still be
+// loading. It sends 'fill' once the game plays.
 self.addEventListener('message', (event) => {
+  if (event.data === 'fill') {
+    event.waitUntil(fill());
+    return;
+  }
   if (event.data !== 'take-over') return;
   event.waitUntil((async () => {
     const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
@@ -75,6 +129,13 @@ self.addEventListener('fetch', (event) => {
   if (!FILES.has(name)) return;  // not the game's: the network's as usual
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    return (await cache.match(name)) || fetch(request);
+    const kept = await cache.match(name);
+    if (kept) return kept;
+    const response = await fetch(request);
+    // A level the page fetches before the fill came: kept for offline play.
+    if (LEVELS.includes(name)) {
+      event.waitUntil(checked(name, response.clone()).then((copy) => copy && cache.put(name, copy)));
+    }
+    return response;
   })());
 });

@@ -19,6 +19,7 @@
 
 #define VELKIN_GL_FUNCTIONS(X)                                        \
     X(PFNGLGETERRORPROC, GetError)                                    \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv)                              \
     X(PFNGLGETSTRINGPROC, GetString)                                  \
     X(PFNGLVIEWPORTPROC, Viewport)                                    \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                \
@@ -173,6 +174,9 @@ struct GlRenderer::State {
     void DropTarget();
     GlRenderer::Shown Submit(const Box& box);
     GLuint Compile(GLenum kind, const char* source);
+    // Largest texture side, and whether uploads ask the driver for errors.
+    GLint maxTexture = 0;
+    bool uploadChecks = true;
     GLuint Upload(int w, int h, const std::uint8_t* rgba);
 };
 
@@ -213,6 +217,7 @@ GLuint GlRenderer::State::Compile(GLenum kind, const char* source) {
 }
 
 GLuint GlRenderer::State::Upload(int w, int h, const std::uint8_t* rgba) {
+    if (maxTexture > 0 && (w > maxTexture || h > maxTexture)) return 0;
     GLuint tex = 0;
     gl.GenTextures(1, &tex);
     gl.BindTexture(GL_TEXTURE_2D, tex);
@@ -221,10 +226,12 @@ GLuint GlRenderer::State::Upload(int w, int h, const std::uint8_t* rgba) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    while (gl.GetError() != GL_NO_ERROR) {
+    if (uploadChecks) {
+        while (gl.GetError() != GL_NO_ERROR) {
+        }
     }
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    bool ok = gl.GetError() == GL_NO_ERROR;
+    bool ok = !uploadChecks || gl.GetError() == GL_NO_ERROR;
     gl.BindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
         gl.DeleteTextures(1, &tex);
@@ -295,6 +302,7 @@ bool GlRenderer::Init(Proc (*getProc)(const char*)) {
     gl.BindVertexArray(0);
     gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 
+    gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &s_->maxTexture);
     // Rectangles and ellipses sample this, so they batch with nothing else
     // but each other; sprites switch textures anyway.
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -567,4 +575,8 @@ ImageRef GlRenderer::LoadImage(const std::string& path, int frameWidth, int fram
     }
     image->owner = s_->owner;
     return image;
+}
+
+void GlRenderer::SetUploadErrorChecks(bool on) {
+    if (s_) s_->uploadChecks = on;
 }

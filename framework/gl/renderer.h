@@ -59,6 +59,11 @@ public:
     // undecodable or too small for its frames.
     ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
                        int flags);
+    // Whether each upload asks the driver for errors. A browser can only
+    // answer once the GPU process has done everything it was given, a wait
+    // of every upload: there, only the size is checked (always, against the
+    // largest texture the context takes).
+    void SetUploadErrorChecks(bool on);
 
     struct State;
 

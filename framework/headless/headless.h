@@ -98,6 +98,13 @@ public:
                        int flags) override;
     SoundRef LoadSound(const std::string& path) override;
     std::vector<std::string> opened;
+    // Picture levels as a browser's data folder may have them: the folder
+    // holds the levels in the mask `levels`; those in `levelsComing` are on
+    // their way until a test moves them over.
+    int PictureLevels() override { return levels; }
+    bool PictureLevelComing(int level) override { return (levelsComing & level) != 0; }
+    int levels = 1 | 2 | 4;
+    int levelsComing = 0;
 
     // Channels: a log of every operation.
     void StopChannel(int channel) override;

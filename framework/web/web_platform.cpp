@@ -5,12 +5,14 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "../files/assets.h"
 #include "../input/gamepad.h"
 #include "../input/keys.h"
 #include "../input/pixels.h"
@@ -20,6 +22,8 @@ extern "C" {
 char* velkin_state_load();
 int velkin_state_save(const char* text);
 void velkin_audio_watch();
+int velkin_levels_held();
+int velkin_level_coming(int level);
 }
 
 namespace {
@@ -100,6 +104,7 @@ bool WebPlatform::Open(const char* canvas) {
         return false;
     }
     if (!renderer_.Init(GlProc)) return false;
+    renderer_.SetUploadErrorChecks(false);
     FitCanvas();
 
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyEvent);
@@ -185,6 +190,21 @@ float WebPlatform::TouchY(int index) {
     if (index == 0) return mouseY_;
     return touches_.Y(index);
 }
+
+SoundRef WebPlatform::LoadSound(const std::string& path) {
+    // The page's pack carries the sounds as Ogg Vorbis, a quarter of the
+    // bytes of the WAV files: a WAV asked for comes from its Ogg twin.
+    struct stat st {};
+    if (SoundKindOf(path) == SoundKind::Wav && stat(path.c_str(), &st) != 0) {
+        std::string ogg = path.substr(0, path.size() - 3) + "ogg";
+        if (stat(ogg.c_str(), &st) == 0) return audio_.LoadSound(ogg);
+    }
+    return audio_.LoadSound(path);
+}
+
+int WebPlatform::PictureLevels() { return velkin_levels_held(); }
+
+bool WebPlatform::PictureLevelComing(int level) { return velkin_level_coming(level) != 0; }
 
 bool WebPlatform::SaveState(const std::string& state) {
     // A failed save (storage full or switched off) says nothing; the next

@@ -1,7 +1,8 @@
 // The web backend: a WebGL 2 canvas that fills the page at the screen's own
 // pixel density, keyboard, mouse, touch and gamepad 0 input, the browser's
-// clock, the state string in the page's local storage, and the renderer
-// (gl/) and OpenAL channels (al/) that the desktop uses too.
+// clock, the state string in the page's local storage, the data folder's
+// picture levels as the page fetches them, and the renderer (gl/) and
+// OpenAL channels (al/) that the desktop uses too.
 // The browser owns the loop: app/main_web.cpp drives Loop::Pass once per
 // animation frame. A hidden page counts as minimised. Nothing closes it
 // from inside: the loop ends with the page.
@@ -71,7 +72,9 @@ public:
                        int flags) override {
         return renderer_.LoadImage(path, frameWidth, frameHeight, frameCount, flags);
     }
-    SoundRef LoadSound(const std::string& path) override { return audio_.LoadSound(path); }
+    SoundRef LoadSound(const std::string& path) override;
+    int PictureLevels() override;
+    bool PictureLevelComing(int level) override;
 
     void StopChannel(int channel) override { audio_.Stop(channel); }
     void PlaySound(const Sound& sound, int channel, int flags) override {

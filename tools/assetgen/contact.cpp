@@ -90,7 +90,7 @@ void writeContactSheet(const std::vector<Sheet>& sheets, const std::filesystem::
         cairo_paint(c);
         Layout L{c};
         auto frames = [&](const Sheet& s, int level, std::initializer_list<int> ks, double zoom, bool checker) {
-            cairo_surface_t* src = renderSheet(s, level);
+            cairo_surface_t* src = sheetSurface(s, level);
             for (int k : ks) {
                 double x, y;
                 L.place(s.fw * level * zoom, s.fh * level * zoom, &x, &y);
@@ -121,7 +121,7 @@ void writeContactSheet(const std::vector<Sheet>& sheets, const std::filesystem::
         L.label("fonts/editundo, level 1 at 3x");
         {
             const Sheet& f = get("fonts/editundo");
-            cairo_surface_t* src = renderSheet(f, 1);
+            cairo_surface_t* src = sheetSurface(f, 1);
             double x, y;
             L.place(16 * 16 * 3, 8 * 16 * 3, &x, &y);
             cairo_save(c);

@@ -29,7 +29,7 @@ public:
     cairo_surface_t* surface(const std::string& name) {
         auto it = cache_.find(name);
         if (it != cache_.end()) return it->second;
-        return cache_[name] = renderSheet(sheet(name), 1);
+        return cache_[name] = sheetSurface(sheet(name), 1);
     }
 
     // Draws frame k centred on (x, y) scaled by (sx, sy), turned by rotDeg

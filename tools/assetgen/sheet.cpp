@@ -3,8 +3,27 @@
 
 #include "paint.hpp"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+std::filesystem::path gStoredDir;
+
+void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", file.c_str());
+        std::exit(1);
+    }
+}
+
+}  // namespace
 
 cairo_surface_t* renderSheet(const Sheet& s, int scale) {
     int rows = (s.count + s.cols - 1) / s.cols;
@@ -32,18 +51,51 @@ cairo_surface_t* renderSheet(const Sheet& s, int scale) {
     return surf;
 }
 
-void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
-    std::filesystem::create_directories(file.parent_path());
-    if (cairo_surface_write_to_png(surface, file.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", file.c_str());
-        std::exit(1);
-    }
-}
-
-void writeSheet(const Sheet& s, const std::filesystem::path& dataDir) {
+std::vector<PictureOut> sheetFiles(const Sheet& s, const std::filesystem::path& dataDir) {
+    std::vector<PictureOut> out;
     for (const Level& lv : kLevels) {
         cairo_surface_t* surf = renderSheet(s, lv.scale);
-        writePng(surf, dataDir / (s.name + lv.suffix + ".png"));
+        PictureOut p{{}, dataDir / (s.name + lv.suffix + ".png"), Quantise::IfUnseen, {}};
+        p.pixels = pixelsOf(surf, &p.plain);
+        out.push_back(std::move(p));
         cairo_surface_destroy(surf);
     }
+    return out;
+}
+
+std::vector<Encoded> writePictures(const std::vector<PictureOut>& pictures) {
+    std::vector<Encoded> done(pictures.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < pictures.size();)
+            done[i] = encodePng(pictures[i].pixels, pictures[i].quantise, &pictures[i].plain);
+    };
+    // Drawing stays on one thread (Cairo's fonts); encoding is plain
+    // arithmetic on pixels and is most of the time.
+    std::vector<std::thread> threads;
+    for (unsigned k = 1; k < std::max(1u, std::thread::hardware_concurrency()); ++k) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < pictures.size(); ++i) writeFile(pictures[i].file, done[i].bytes);
+    return done;
+}
+
+void writePng(cairo_surface_t* surface, const std::filesystem::path& file) {
+    PictureOut p{{}, file, Quantise::No, {}};
+    p.pixels = pixelsOf(surface, &p.plain);
+    writePictures({p});
+}
+
+void showStoredPictures(const std::filesystem::path& dataDir) { gStoredDir = dataDir; }
+
+cairo_surface_t* sheetSurface(const Sheet& s, int scale) {
+    if (gStoredDir.empty()) return renderSheet(s, scale);
+    const char* suffix = scale == 2 ? "-hd" : scale == 4 ? "-hd2" : "";
+    const std::filesystem::path file = gStoredDir / (s.name + suffix + ".png");
+    Pixels px;
+    if (!readPng(file, px)) {
+        std::fprintf(stderr, "assetgen: cannot read %s\n", file.c_str());
+        std::exit(1);
+    }
+    return surfaceOf(px);
 }

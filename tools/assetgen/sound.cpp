@@ -3,6 +3,8 @@
 // generator, so every run writes the same samples.
 #include "sound.hpp"
 
+#include <vorbis/vorbisenc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,10 @@
 namespace {
 
 constexpr int kRate = 44100;
+// Vorbis quality 0.7 (of -0.1 to 1), about 110 kbit/s for these mono
+// sounds, well inside the range where Vorbis is taken to be transparent;
+// the browser's copies are checked against the WAV files by a unit test.
+constexpr float kOggQuality = 0.7f;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
 
@@ -274,11 +280,7 @@ void put32(std::ofstream& f, uint32_t v) {
     put16(f, int(v >> 16));
 }
 
-}  // namespace
-
-int soundCount() { return int(std::size(kEffects)); }
-
-void writeWav(const std::filesystem::path& file, std::vector<double> s, double peakDb) {
+std::vector<std::int16_t> finished(std::vector<double> s, double peakDb) {
     // Short fades at both ends keep the start and stop free of clicks.
     size_t in = std::min(s.size() / 4, size_t(0.002 * kRate)), out = std::min(s.size() / 4, size_t(0.006 * kRate));
     for (size_t i = 0; i < in; ++i) s[i] *= double(i) / in;
@@ -287,10 +289,16 @@ void writeWav(const std::filesystem::path& file, std::vector<double> s, double p
     for (double v : s) peak = std::max(peak, std::abs(v));
     // Normalising below full scale leaves head room: no sample can clip.
     double gain = peak > 0 ? std::pow(10.0, peakDb / 20) * 32767 / peak : 0;
+    std::vector<std::int16_t> pcm;
+    pcm.reserve(s.size());
+    for (double v : s) pcm.push_back(std::int16_t(std::lround(std::clamp(v * gain, -32000.0, 32000.0))));
+    return pcm;
+}
 
+void writeWav(const std::filesystem::path& file, const std::vector<std::int16_t>& pcm) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream f(file, std::ios::binary);
-    uint32_t bytes = uint32_t(s.size() * 2);
+    uint32_t bytes = uint32_t(pcm.size() * 2);
     f.write("RIFF", 4);
     put32(f, 36 + bytes);
     f.write("WAVEfmt ", 8);
@@ -303,17 +311,84 @@ void writeWav(const std::filesystem::path& file, std::vector<double> s, double p
     put16(f, 16);
     f.write("data", 4);
     put32(f, bytes);
-    for (double v : s) put16(f, int(std::lround(std::clamp(v * gain, -32000.0, 32000.0))));
+    for (std::int16_t v : pcm) put16(f, v);
     if (!f) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", file.c_str());
         std::exit(1);
     }
 }
 
-void writeAllSounds(const std::filesystem::path& sfxDir) {
+void writeOgg(const std::filesystem::path& file, const std::vector<std::int16_t>& pcm, int serial) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    if (vorbis_encode_init_vbr(&vi, 1, kRate, kOggQuality) != 0) {
+        std::fprintf(stderr, "assetgen: the Vorbis encoder refuses its settings\n");
+        std::exit(1);
+    }
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block_init(&vd, &vb);
+    // A fixed stream number: the same file on every run.
+    ogg_stream_state os;
+    ogg_stream_init(&os, serial);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream f(file, std::ios::binary);
+    ogg_page page;
+    auto put = [&](const ogg_page& pg) {
+        f.write(reinterpret_cast<const char*>(pg.header), pg.header_len);
+        f.write(reinterpret_cast<const char*>(pg.body), pg.body_len);
+    };
+    ogg_packet header, comments, codebooks;
+    vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+    ogg_stream_packetin(&os, &header);
+    ogg_stream_packetin(&os, &comments);
+    ogg_stream_packetin(&os, &codebooks);
+    while (ogg_stream_flush(&os, &page)) put(page);
+
+    constexpr std::size_t kChunk = 1024;
+    for (std::size_t at = 0;; at += kChunk) {
+        const std::size_t n = at < pcm.size() ? std::min(kChunk, pcm.size() - at) : 0;
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&vd, int(n));
+            for (std::size_t i = 0; i < n; ++i) buffer[0][i] = float(pcm[at + i]) / 32768.0f;
+        }
+        vorbis_analysis_wrote(&vd, int(n));  // 0: the end
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&vd, &packet)) {
+                ogg_stream_packetin(&os, &packet);
+                while (ogg_stream_pageout(&os, &page)) put(page);
+            }
+        }
+        if (n == 0) break;
+    }
+    while (ogg_stream_flush(&os, &page)) put(page);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    if (!f) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", file.c_str());
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int soundCount() { return int(std::size(kEffects)); }
+
+void writeAllSounds(const std::filesystem::path& sfxDir, const std::filesystem::path& oggDir) {
     for (const Effect& e : kEffects) {
         char name[16];
-        std::snprintf(name, sizeof name, "%03d.wav", e.number);
-        writeWav(sfxDir / name, e.make(), e.peakDb);
+        std::snprintf(name, sizeof name, "%03d", e.number);
+        std::vector<std::int16_t> pcm = finished(e.make(), e.peakDb);
+        writeWav(sfxDir / (std::string(name) + ".wav"), pcm);
+        if (!oggDir.empty()) writeOgg(oggDir / (std::string(name) + ".ogg"), pcm, e.number);
     }
 }

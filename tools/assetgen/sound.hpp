@@ -1,13 +1,12 @@
 // Sound effects: each effect is synthesised in code and written as 16-bit
-// PCM mono WAV at 44100 Hz. No library is needed beyond the standard one.
+// PCM mono WAV at 44100 Hz for the game, and the same samples as Ogg Vorbis
+// for the browser's pack (libvorbisenc).
 #pragma once
 
 #include <filesystem>
 #include <vector>
 
-// Writes every effect the game loads (001.wav ... 099.wav) into sfxDir.
-void writeAllSounds(const std::filesystem::path& sfxDir);
+// Writes every effect the game loads (001.wav ... 099.wav) into sfxDir,
+// and unless oggDir is empty the same as 001.ogg ... 099.ogg into oggDir.
+void writeAllSounds(const std::filesystem::path& sfxDir, const std::filesystem::path& oggDir = {});
 int soundCount();
-
-// Peak-normalises to peakDb (below 0 dBFS), fades the ends and writes the file.
-void writeWav(const std::filesystem::path& file, std::vector<double> samples, double peakDb);

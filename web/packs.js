@@ -1,0 +1,140 @@
+// The game's data folder in the browser, linked in with --pre-js. Its files
+// come in packs (web/pack.py): velkin-common.data with what every window
+// needs (the sounds, as Ogg Vorbis) and velkin-1.data, velkin-2.data,
+// velkin-4.data with the pictures of one resolution level each. The game
+// starts once the sounds and one level are unpacked into /data/: the level
+// of the window, fetched by the page with the script (index.html), or offline
+// the nearest one to be had. Other levels come when the game asks for them
+// (framework/web/web_platform.cpp, through web/bridge.js).
+var velkinData = (function () {
+  var LEVELS = [1, 2, 4];
+  var held = 0;      // mask of the levels unpacked
+  var coming = 0;    // mask of the levels being fetched
+  var failed = 0;    // mask of the levels that could not be had, until the network is back
+  var packName = function (level) { return 'velkin-' + level + '.data'; };
+
+  // The page may have started a fetch already; each is used once.
+  function request(name) {
+    var early = Module['velkinEarly'];
+    if (early && early[name]) {
+      var started = early[name];
+      delete early[name];
+      return started;
+    }
+    return fetch(name);
+  }
+
+  // The pack's bytes; `progress(bytes, size)` hears of the pack's size when
+  // it answers, then of each piece as it comes.
+  function download(name, progress) {
+    return request(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+      if (!progress || !response.body || !response.body.getReader) return response.arrayBuffer();
+      progress(0, +response.headers.get('Content-Length') || 0);
+      var reader = response.body.getReader();
+      var pieces = [];
+      var length = 0;
+      function next() {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            var all = new Uint8Array(length);
+            var at = 0;
+            pieces.forEach(function (p) { all.set(p, at); at += p.length; });
+            return all.buffer;
+          }
+          pieces.push(part.value);
+          length += part.value.length;
+          progress(part.value.length, 0);
+          return next();
+        });
+      }
+      return next();
+    });
+  }
+
+  function unpack(buffer) {
+    var bytes = new Uint8Array(buffer);
+    var magic = String.fromCharCode.apply(null, bytes.subarray(0, 8));
+    if (magic !== 'VELKPAK1') throw new Error('not a data pack of the game');
+    var length = new DataView(buffer).getUint32(8, true);
+    var index = JSON.parse(new TextDecoder().decode(bytes.subarray(12, 12 + length)));
+    var at = 12 + length;
+    index.forEach(function (entry) {
+      var path = '/data/' + entry[0];
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes.subarray(at, at + entry[1]));
+      at += entry[1];
+    });
+  }
+
+  // Levels by nearness to `level`, as the game picks a stand-in: a level
+  // half or twice as large is one step away, and of two as near the larger.
+  function byNearness(level) {
+    var steps = function (l) { return Math.abs(Math.log2(l) - Math.log2(level)); };
+    return LEVELS.slice().sort(function (a, b) { return steps(a) - steps(b) || b - a; });
+  }
+
+  function fetchLevel(level, progress) {
+    coming |= level;
+    return download(packName(level), progress).then(function (buffer) {
+      unpack(buffer);
+      held |= level;
+    }).catch(function (e) {
+      failed |= level;
+      throw e;
+    }).finally(function () {
+      coming &= ~level;
+    });
+  }
+
+  // The first level: the one asked for, or the nearest that can be had.
+  function firstLevel(level, progress) {
+    var order = byNearness(level);
+    function attempt(i) {
+      return fetchLevel(order[i], progress).catch(function (e) {
+        if (i + 1 >= order.length) throw e;
+        return attempt(i + 1);
+      });
+    }
+    return attempt(0);
+  }
+
+  window.addEventListener('online', function () { failed = 0; });
+
+  return {
+    held: function () { return held; },
+    // True while `level` is on its way; asking starts it, unless it failed
+    // and the browser has not been back online since.
+    requestLevel: function (level) {
+      if (held & level) return false;
+      if (!(coming & level) && !(failed & level)) fetchLevel(level).catch(function (e) {
+        console.warn('Pictures of level ' + level + ' cannot be had now: ' + e.message);
+      });
+      return (coming & level) !== 0;
+    },
+    // Before the game starts: the sounds and one level, the download's
+    // progress on the page's loading line.
+    start: function (level) {
+      var got = 0;
+      var expected = 0;
+      var progress = function (n, size) {
+        got += n;
+        expected += size;
+        if (expected > 0 && Module['setStatus']) {
+          Module['setStatus']('Downloading data... (' + Math.min(got, expected) + '/' + expected + ')');
+        }
+      };
+      return Promise.all([download('velkin-common.data', progress).then(unpack), firstLevel(level, progress)]);
+    },
+  };
+})();
+
+Module['preRun'] = [].concat(Module['preRun'] || []);
+Module['preRun'].push(function () {
+  addRunDependency('velkin-data');
+  velkinData.start(Module['velkinLevel'] || 2).then(function () {
+    removeRunDependency('velkin-data');
+  }, function (e) {
+    if (Module['onDataFailed']) Module['onDataFailed'](e);
+  });
+});
