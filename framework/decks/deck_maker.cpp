@@ -7,6 +7,26 @@
 #include "card_art.h"
 #include "sheets.h"
 
+namespace {
+
+// Runs `work`; false when it ran out of memory. Where exceptions are off (the
+// browser build) there is nothing to catch: memory grows or the page stops.
+template <typename Work>
+bool UnlessOutOfMemory(Work&& work) {
+#if defined(__cpp_exceptions)
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+#else
+    work();
+#endif
+    return true;
+}
+
+}  // namespace
+
 void LargestPhoto(int& width, int& height) {
     const PhotoWindow w = PhotoWindowAt(4);
     width = w.w;
@@ -87,10 +107,8 @@ std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, co
     } helper;
     if (threads > 1) {
         helper.thread = std::thread([&files, largest = sheet(2)] {
-            try {
-                files[5].bytes = EncodePng(largest);
-            } catch (const std::bad_alloc&) {
-            }
+            // Left empty when memory runs out: the caller refuses the deck.
+            UnlessOutOfMemory([&] { files[5].bytes = EncodePng(largest); });
         });
     } else {
         files[5].bytes = EncodePng(sheet(2));
@@ -171,11 +189,7 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     }
 
     std::vector<DeckFile> files;
-    try {
-        files = DrawAndEncode(choice.kept, fill, request.threads);
-    } catch (const std::bad_alloc&) {
-        files.clear();
-    }
+    if (!UnlessOutOfMemory([&] { files = DrawAndEncode(choice.kept, fill, request.threads); })) files.clear();
     for (const DeckFile& f : files)
         if (f.bytes.empty()) files.clear();
     if (files.empty()) {
