@@ -269,6 +269,11 @@ if want web; then
     cp tests/web/package.json tests/web/package-lock.json "$deps/"
     (cd "$deps" && npm ci --no-audit --no-fund --loglevel=error) >&2
   fi
+  say "the browser game: the cost of a tick in its wasm (Node.js)"
+  cmake --build "$root/build-web" --target velkin_web_tick -j2 >&2
+  # This emscripten fetches its wasm with fetch() where there is one; Node's
+  # cannot open files.
+  node --no-experimental-fetch "$root/build-web/velkin_web_tick.js" "$root/data" | collect
   say "the browser game: first visits (about 3 minutes a round on Slow 4G)"
   NODE_PATH="$deps/node_modules" node bench/web_bench.js "$root/build-web/site" --reps "$reps" |
     collect
@@ -365,6 +370,7 @@ if want web; then
       row "7. web, $what, ${win#w}" "$(kb "$b"); $(sec "$f") ($(sec "$g")); $(sec "$t")" "$target" "$ok"
     done
   done
+  row "7. web, tick in the wasm, menu / busiest" "$(fmt "$(m web_tick_menu_us)" '%.2f') / $(fmt "$(m web_tick_busiest_us)" '%.2f us')" "" ""
   row "7. web, cached visit offline, 640x480, menu" "$(sec "$(m web_cached_offline_w640_menu_ms)")" "no slower than 1.4 s" \
     "$(verdict 'x <= 1400' "$(m web_cached_offline_w640_menu_ms)")"
 fi
