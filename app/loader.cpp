@@ -2,8 +2,9 @@
 // a finishing call, while the loading screen spins. The resolution level is
 // recomputed on every call so a window-size change mid-load (which resets
 // Loading to 1) reloads everything at the new level; a level a browser is
-// still fetching holds the first stage until it is there. Missing files
-// leave their slots empty; nothing stops, reports or retries.
+// still fetching holds the first stage until it is there, and a deck's sheet
+// still coming holds its own stage. Missing files leave their slots empty;
+// nothing stops, reports or retries.
 #include "myapp.h"
 
 #include <cmath>
@@ -71,10 +72,12 @@ int MyApp::Loader() {
         const Stage& s = kStageTable[Loading - 1];
         switch (s.kind) {
         case Stage::Image:
-            if (s.slot == ImgDeck)
-                LoadImg(s.slot, DeckSheet(), s.w, s.h, s.frames, 1);
-            else
+            if (s.slot != ImgDeck) {
                 LoadImg(s.slot, s.name, s.w, s.h, s.frames, 1);
+            } else if (!LoadDeckSheet(true)) {
+                WaitStart(1);  // its sheet on its way: the stage waits
+                return 0;
+            }
             break;
         case Stage::Font:
             LoadFont(s.slot, s.name, s.w, s.h);

@@ -21,6 +21,7 @@
 extern "C" {
 void velkin_page_ready();
 void velkin_page_playing();
+void velkin_page_settled();
 void velkin_page_error(const char* text);
 char* velkin_audio_state();
 }
@@ -41,6 +42,13 @@ void Frame() {
     if (!playing && g_loop->Updates() > 0 && g_app->Loading == 0) {
         playing = true;
         velkin_page_playing();
+    }
+    // Once the menu stands, or the player has left it: what the page fetches
+    // for the player's next steps then takes no bandwidth from the start.
+    static bool settled = false;
+    if (playing && !settled && (g_app->Mode != ModeMenu || g_app->MenuSlide == 0)) {
+        settled = true;
+        velkin_page_settled();
     }
 }
 
@@ -79,8 +87,9 @@ std::string Quoted(const std::string& text) {
 // The game as the tests need to see it, as JSON: mode and round state, the
 // virtual screen and its scale, the board, the keys' focus (card cursor,
 // menu ring, deck selection), the buttons drawn last tick, the score tables,
-// the image and sound slots that hold something, the state of the audio, and
-// the decks of your own (how many, the chosen one or -1, the last notice).
+// the image and sound slots that hold something, the state of the audio, the
+// file of the cards shown, and the decks of your own (how many, the chosen
+// one or -1, the last notice).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     static std::string out;
     if (!g_app || !g_loop) return "{}";  // not started (or no WebGL 2)
@@ -103,6 +112,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     out += num("cursorOn", keys.cursorOn) + num("cursorX", keys.cursorX) + num("cursorY", keys.cursorY);
     out += num("menuFocus", keys.menuStop) + num("deckOpen", a.DeckOpen) + num("deckSel", keys.deckSel);
     out += num("deck", a.Deck);
+    // The file of the cards shown, which may not yet be the deck's.
+    const std::string& sheet = a.Img[ImgDeck] ? a.Img[ImgDeck]->path : std::string();
+    out += ",\"deckSheet\":" + Quoted(sheet.substr(sheet.find_last_of('/') + 1));
     out += num("ownDecks", a.Own ? a.Own->Count() : 0) + num("ownChosen", a.Own ? a.Own->ChosenIndex() : -1);
     out += ",\"notice\":" + Quoted(a.Own ? a.Own->Notice() : std::string());
     AppendInts(out, "sequence", a.Sequence.data(),

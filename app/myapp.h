@@ -131,6 +131,7 @@ public:
     int OnResume() override;
     int OnRender() override;
 
+    AssetReach ReachImg(const std::string& name);  // the file LoadImg would read
     int LoadImg(int slot, const std::string& name, int frameWidth, int frameHeight,
                 int frameCount, int flags);
     int Reload();
@@ -203,6 +204,7 @@ public:
     Spot DeckPreviewAt(int i) const;
     int DeckBoxCount() const;                // built-in decks and your own
     std::string DeckSheet();                 // slot 1's file for the deck in play
+    int LoadDeckSheet(bool reload);          // 0: the loader waits for it
     bool OwnDeckTint(float& r, float& g, float& b, float& a) const;  // false: a built-in deck
 
     // Fields, in the order of the state record.
@@ -289,4 +291,7 @@ public:
     std::unique_ptr<KeyFocus> Keys = std::make_unique<KeyFocus>(*this);
     // Decks of the player's own pictures; null where none can be kept.
     std::unique_ptr<OwnDecks> Own;
+    // Slot 1 shows another sheet than the deck in play's, which a browser
+    // is still fetching (LoadDeckSheet tries again each tick).
+    bool DeckSheetDue = false;
 };

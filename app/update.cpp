@@ -69,6 +69,7 @@ int MyApp::OnUpdate() {
     // Keyboard focus: pointer use, Tab, and the window's own focus.
     if (Keys) Keys->Tick();
     if (Own) Own->Tick();
+    if (DeckSheetDue && Loading == 0) LoadDeckSheet(false);
 
     // 8. Mode dispatch; the loader replaces it entirely.
     if (Loading == 0) {

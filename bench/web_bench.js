@@ -139,12 +139,12 @@ async function visit(browser, baseUrl, cond, win) {
   const requests = new Map();
   let docWall = null;
   cdp.on('Network.requestWillBeSent', (e) => {
-    requests.set(e.requestId, { url: e.request.url, bytes: 0, end: null });
+    requests.set(e.requestId, { url: e.request.url, bytes: 0, end: null, pieces: [] });
     if (docWall === null && e.type === 'Document') docWall = e.wallTime * 1000 - e.timestamp * 1000;
   });
   cdp.on('Network.dataReceived', (e) => {
     const r = requests.get(e.requestId);
-    if (r) r.bytes += e.encodedDataLength;
+    if (r) r.pieces.push([e.timestamp * 1000, e.encodedDataLength]);
   });
   cdp.on('Network.loadingFinished', (e) => {
     const r = requests.get(e.requestId);
@@ -169,11 +169,15 @@ async function visit(browser, baseUrl, cond, win) {
   let bytes = 0;
   const perFile = {};
   for (const r of requests.values()) {
-    // Finished before the menu, or still coming in then (counted so far).
-    if (r.end !== null && docWall !== null && r.end + docWall > menuAt) continue;
-    bytes += r.bytes;
+    // Finished before the menu (with its headers), or the part of it that
+    // came in before the menu.
+    const before = (t) => docWall !== null && t + docWall <= menuAt;
+    const got = r.end !== null && before(r.end) ? r.bytes
+      : r.pieces.reduce((sum, [t, n]) => (before(t) ? sum + n : sum), 0);
+    if (!got) continue;
+    bytes += got;
     const name = new URL(r.url).pathname.split('/').pop() || 'index.html';
-    perFile[name] = (perFile[name] || 0) + r.bytes;
+    perFile[name] = (perFile[name] || 0) + got;
   }
   await context.close();
   const first = seen.pageFirst !== undefined ? Math.min(seen.pageFirst, seen.gameFirst ?? Infinity)

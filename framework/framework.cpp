@@ -120,6 +120,11 @@ int PictureLevel(int wanted, bool* coming) {
     return NearestLevel(wanted, levels);
 }
 
+AssetReach ReachAsset(const std::string& name) {
+    if (!g_platform) return AssetReach::Here;
+    return g_platform->ReachFile(ResolveAssetPath(name, g_platform->dataRoot));
+}
+
 int StopChannel(int channel) {
     if (g_platform) g_platform->StopChannel(channel);
     return 0;

@@ -83,6 +83,12 @@ SoundRef LoadSound(const std::string& path);
 // *coming, when given, tells whether the one asked for is on its way.
 int PictureLevel(int wanted, bool* coming = nullptr);
 
+// A browser fetches some pictures later than the rest of their level (the
+// built-in decks after the first): such a file may be on its way, or out of
+// reach while offline. Everywhere else every file is Here, missing or not.
+enum class AssetReach { Here, Coming, Away };
+AssetReach ReachAsset(const std::string& name);
+
 // Sound channels.
 int StopChannel(int channel);
 int PlaySound(const SoundRef& sound, int channel, int flags);

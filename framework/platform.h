@@ -90,6 +90,10 @@ public:
     // 4), and whether one it lacks is on its way (asking may start it).
     virtual int PictureLevels() { return 1 | 2 | 4; }
     virtual bool PictureLevelComing(int) { return false; }
+    // Whether the file `path` is in the data folder or, where files come
+    // later than their level (a browser's), on its way (asking may start
+    // it) or out of reach for now.
+    virtual AssetReach ReachFile(const std::string&) { return AssetReach::Here; }
 
     // Sound channels.
     virtual void StopChannel(int channel) = 0;

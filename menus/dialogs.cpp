@@ -132,8 +132,27 @@ int MyApp::ChooseDeck(int n) {
     Deck = n;
     if (Own) Own->Forget();
     PlaySFX(SfxDialog, 1, 1, 0);
-    LoadImg(ImgDeck, DeckSheet(), 48, 64, 25, 1);
+    LoadDeckSheet(false);
     return 0;
+}
+
+// The deck in play's sheet into slot 1. A browser fetches the built-in decks
+// after the first only once the game plays, and offline may not have them:
+// until the sheet is there the slot keeps what it shows, and a slot that must
+// be filled now takes the first deck's, which every level holds. Reloading
+// (the loader, at a new level), 0 while the sheet is on its way.
+int MyApp::LoadDeckSheet(bool reload) {
+    const std::string sheet = DeckSheet();
+    const AssetReach reach = ReachImg(sheet);
+    DeckSheetDue = reach != AssetReach::Here;
+    if (reach == AssetReach::Here) {
+        LoadImg(ImgDeck, sheet, 48, 64, 25, 1);
+    } else if (reload && reach == AssetReach::Coming) {
+        return 0;
+    } else if (reload || !Img[ImgDeck]) {
+        LoadImg(ImgDeck, "Deck_01", 48, 64, 25, 1);
+    }
+    return 1;
 }
 
 // A deck of your own, when one is chosen, else the built-in Deck.

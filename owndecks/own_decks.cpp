@@ -129,7 +129,7 @@ void OwnDecks::Tick() {
         Say("Your deck \"" + decks_[chosen_].name + "\" cannot be read: back to deck " + std::to_string(app_.Deck));
         chosen_ = -1;
         RememberChoice();
-        app_.LoadImg(ImgDeck, app_.DeckSheet(), 48, 64, 25, 1);
+        app_.LoadDeckSheet(false);
     }
 }
 
@@ -361,7 +361,7 @@ void OwnDecks::ConfirmBox() {
     Say("Deck \"" + deck.name + "\" removed");
     if (wasChosen) {
         RememberChoice();
-        app_.LoadImg(ImgDeck, app_.DeckSheet(), 48, 64, 25, 1);
+        app_.LoadDeckSheet(false);
     } else if (changed) {
         changed();
     }

@@ -15,6 +15,8 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < 100; }
 
 }  // namespace
 
+AssetReach MyApp::ReachImg(const std::string& name) { return ReachAsset(ImageFile(name, HDLevel)); }
+
 int MyApp::LoadImg(int slot, const std::string& name, int frameWidth, int frameHeight,
                    int frameCount, int flags) {
     if (!ValidSlot(slot)) return 0;

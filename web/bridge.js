@@ -84,8 +84,18 @@ mergeInto(LibraryManager.library, {
     return velkinData.requestLevel(level) ? 1 : 0;
   },
 
+  // Whether a file of the data folder is there (0), on its way (1; asking
+  // starts it) or out of reach for now (2).
+  velkin_file_reach: function (name) {
+    return velkinData.reach(UTF8ToString(name));
+  },
+
   velkin_page_playing: function () {
     if (Module['onGamePlaying']) Module['onGamePlaying']();
+  },
+
+  velkin_page_settled: function () {
+    velkinData.settled();
   },
 
   velkin_page_ready: function () {

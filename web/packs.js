@@ -1,33 +1,46 @@
 // The game's data folder in the browser, linked in with --pre-js. Its files
 // come in packs (web/pack.py): velkin-common.data with what every window
-// needs (the sounds, as Ogg Vorbis) and velkin-1.data, velkin-2.data,
-// velkin-4.data with the pictures of one resolution level each. The game
-// starts once the sounds and one level are unpacked into /data/: the level
-// of the window, fetched by the page with the script (index.html), or offline
-// the nearest one to be had. Other levels come when the game asks for them
+// needs (the sounds, as Ogg Vorbis), velkin-1.data, velkin-2.data,
+// velkin-4.data with the pictures of one resolution level each but the
+// built-in decks after the first, and velkin-decks-1.data (and -2, -4) with
+// those. The game starts once the sounds and one level are unpacked into
+// /data/: the level of the window, fetched by the page with the script
+// (index.html), or offline the nearest one to be had. The other decks of
+// the levels held come once the menu stands; other levels, and a deck's
+// sheet asked for sooner, when the game asks for them
 // (framework/web/web_platform.cpp, through web/bridge.js).
 var velkinData = (function () {
   var LEVELS = [1, 2, 4];
-  var held = 0;      // mask of the levels unpacked
-  var coming = 0;    // mask of the levels being fetched
-  var failed = 0;    // mask of the levels that could not be had, until the network is back
-  var packName = function (level) { return 'velkin-' + level + '.data'; };
+  // Each pack asked for, by name: 'coming', 'held', or 'failed' (not asked
+  // for again until the network is back).
+  var packs = {};
+  var settled = false;  // the game's menu has stood: decks are fetched with their level
+  var levelPack = function (level) { return 'velkin-' + level + '.data'; };
+  var decksPack = function (level) { return 'velkin-decks-' + level + '.data'; };
+
+  // The pack of a data folder's file that comes later than its level's
+  // pack: the built-in decks after the first (web/CMakeLists.txt).
+  function laterPack(name) {
+    var m = /^Deck_(\d+)(-hd2?)?\.png$/.exec(name);
+    if (!m || +m[1] === 1) return null;
+    return decksPack(m[2] === '-hd2' ? 4 : m[2] === '-hd' ? 2 : 1);
+  }
 
   // The page may have started a fetch already; each is used once.
-  function request(name) {
+  function request(name, init) {
     var early = Module['velkinEarly'];
     if (early && early[name]) {
       var started = early[name];
       delete early[name];
       return started;
     }
-    return fetch(name);
+    return fetch(name, init);
   }
 
   // The pack's bytes; `progress(bytes, size)` hears of the pack's size when
   // it answers, then of each piece as it comes.
-  function download(name, progress) {
-    return request(name).then(function (response) {
+  function download(name, progress, init) {
+    return request(name, init).then(function (response) {
       if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
       if (!progress || !response.body || !response.body.getReader) return response.arrayBuffer();
       progress(0, +response.headers.get('Content-Length') || 0);
@@ -74,24 +87,36 @@ var velkinData = (function () {
     return LEVELS.slice().sort(function (a, b) { return steps(a) - steps(b) || b - a; });
   }
 
-  function fetchLevel(level, progress) {
-    coming |= level;
-    return download(packName(level), progress).then(function (buffer) {
+  function fetchPack(name, progress, init) {
+    packs[name] = 'coming';
+    return download(name, progress, init).then(function (buffer) {
       unpack(buffer);
-      held |= level;
-    }).catch(function (e) {
-      failed |= level;
+      packs[name] = 'held';
+      var level = LEVELS.filter(function (l) { return levelPack(l) === name; })[0];
+      if (level && settled) ask(decksPack(level));
+    }, function (e) {
+      packs[name] = 'failed';
       throw e;
-    }).finally(function () {
-      coming &= ~level;
     });
+  }
+
+  // The pack's state; asking starts it, unless it failed and the browser
+  // has not been back online since.
+  function ask(name) {
+    if (!packs[name]) {
+      var init = name.indexOf('velkin-decks-') === 0 ? { priority: 'low' } : undefined;
+      fetchPack(name, null, init).catch(function (e) {
+        console.warn('Pictures of ' + name + ' cannot be had now: ' + e.message);
+      });
+    }
+    return packs[name];
   }
 
   // The first level: the one asked for, or the nearest that can be had.
   function firstLevel(level, progress) {
     var order = byNearness(level);
     function attempt(i) {
-      return fetchLevel(order[i], progress).catch(function (e) {
+      return fetchPack(levelPack(order[i]), progress).catch(function (e) {
         if (i + 1 >= order.length) throw e;
         return attempt(i + 1);
       });
@@ -99,18 +124,36 @@ var velkinData = (function () {
     return attempt(0);
   }
 
-  window.addEventListener('online', function () { failed = 0; });
+  window.addEventListener('online', function () {
+    Object.keys(packs).forEach(function (name) {
+      if (packs[name] === 'failed') delete packs[name];
+    });
+  });
 
   return {
-    held: function () { return held; },
-    // True while `level` is on its way; asking starts it, unless it failed
-    // and the browser has not been back online since.
+    // A mask of the levels unpacked.
+    held: function () {
+      return LEVELS.reduce(function (mask, l) { return packs[levelPack(l)] === 'held' ? mask | l : mask; }, 0);
+    },
+    // True while `level` is on its way (asking starts it).
     requestLevel: function (level) {
-      if (held & level) return false;
-      if (!(coming & level) && !(failed & level)) fetchLevel(level).catch(function (e) {
-        console.warn('Pictures of level ' + level + ' cannot be had now: ' + e.message);
+      return packs[levelPack(level)] !== 'held' && ask(levelPack(level)) === 'coming';
+    },
+    // A file of the data folder: there (0), on its way (1) or out of reach
+    // for now (2). Only the files that come later than their level are
+    // ever other than there.
+    reach: function (name) {
+      var pack = laterPack(name);
+      var state = pack ? ask(pack) : 'held';
+      return state === 'held' ? 0 : state === 'coming' ? 1 : 2;
+    },
+    // The menu stands: the other decks of the levels held, in the
+    // background, so that choosing one is instant.
+    settled: function () {
+      settled = true;
+      LEVELS.forEach(function (l) {
+        if (packs[levelPack(l)] === 'held') ask(decksPack(l));
       });
-      return (coming & level) !== 0;
     },
     // Before the game starts: the sounds and one level, the download's
     // progress on the page's loading line.

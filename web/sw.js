@@ -7,18 +7,21 @@
 // at all, so a half-uploaded site never gets in. It takes over only while no
 // other page of the game is loading: an old script never meets a new wasm.
 //
-// The pictures come in one pack per resolution level, and a page needs only
-// its own. A build installs with every other file and with the levels it can
-// have without the network (those the page has just loaded, and those of the
+// The pictures come in packs per resolution level (the built-in decks after
+// the first in packs of their own), and a page needs only its own level. A
+// build installs with every other file and with the packs it can have
+// without the network (those the page has just loaded, and those of the
 // build before if unchanged); once a page plays, it asks for the rest, which
 // come in the background, one at a time, at low priority. Until then an
-// offline page makes do with the nearest level it has (web/packs.js).
+// offline page makes do with the nearest level it has, and the first deck
+// (web/packs.js).
 'use strict';
 
 const BUILD = '@VELKIN_BUILD@';
 // Each file, relative to this script, and its SHA-256.
 const FILES = new Map(Object.entries(@VELKIN_FILES@));
-const LEVELS = ['velkin-1.data', 'velkin-2.data', 'velkin-4.data'].filter((name) => FILES.has(name));
+// The packs of pictures, fetched when a page needs them or in the background.
+const LEVELS = [...FILES.keys()].filter((name) => /^velkin-(decks-)?\d+\.data$/.test(name));
 // Caches belong to the whole origin: the scope keeps copies of the game in
 // other folders of the same server out of each other's way.
 const PREFIX = `velkin ${self.registration.scope} `;

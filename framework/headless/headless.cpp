@@ -95,11 +95,22 @@ ImageRef HeadlessPlatform::LoadImage(const std::string& path, int frameWidth, in
                                      int frameCount, int flags) {
     opened.push_back(path);
     DecodedImage pixels;
-    if (!DecodeImageFile(path, pixels)) return nullptr;
+    if (ReachFile(path) != AssetReach::Here || !DecodeImageFile(path, pixels)) return nullptr;
     auto image = std::make_shared<HeadlessImage>();
     if (!PrepareImage(*image, path, pixels, frameWidth, frameHeight, frameCount, flags))
         return nullptr;
     return image;
+}
+
+AssetReach HeadlessPlatform::ReachFile(const std::string& path) {
+    auto listed = [&](const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            if (path == dataRoot + name) return true;
+        return false;
+    };
+    if (listed(filesComing)) return AssetReach::Coming;
+    if (listed(filesAway)) return AssetReach::Away;
+    return AssetReach::Here;
 }
 
 SoundRef HeadlessPlatform::LoadSound(const std::string& path) {

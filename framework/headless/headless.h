@@ -105,6 +105,10 @@ public:
     bool PictureLevelComing(int level) override { return (levelsComing & level) != 0; }
     int levels = 1 | 2 | 4;
     int levelsComing = 0;
+    // Files of the data folder (names relative to it) a browser has not
+    // fetched yet: on their way, or out of reach.
+    AssetReach ReachFile(const std::string& path) override;
+    std::vector<std::string> filesComing, filesAway;
 
     // Channels: a log of every operation.
     void StopChannel(int channel) override;

@@ -24,6 +24,7 @@ int velkin_state_save(const char* text);
 void velkin_audio_watch();
 int velkin_levels_held();
 int velkin_level_coming(int level);
+int velkin_file_reach(const char* name);
 }
 
 namespace {
@@ -205,6 +206,12 @@ SoundRef WebPlatform::LoadSound(const std::string& path) {
 int WebPlatform::PictureLevels() { return velkin_levels_held(); }
 
 bool WebPlatform::PictureLevelComing(int level) { return velkin_level_coming(level) != 0; }
+
+AssetReach WebPlatform::ReachFile(const std::string& path) {
+    if (path.compare(0, dataRoot.size(), dataRoot) != 0) return AssetReach::Here;
+    const int reach = velkin_file_reach(path.c_str() + dataRoot.size());
+    return reach == 1 ? AssetReach::Coming : reach == 2 ? AssetReach::Away : AssetReach::Here;
+}
 
 bool WebPlatform::SaveState(const std::string& state) {
     // A failed save (storage full or switched off) says nothing; the next

@@ -75,6 +75,7 @@ public:
     SoundRef LoadSound(const std::string& path) override;
     int PictureLevels() override;
     bool PictureLevelComing(int level) override;
+    AssetReach ReachFile(const std::string& path) override;
 
     void StopChannel(int channel) override { audio_.Stop(channel); }
     void PlaySound(const Sound& sound, int channel, int flags) override {

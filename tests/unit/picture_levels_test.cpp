@@ -1,7 +1,9 @@
 // Picture levels a data folder may lack, as in a browser that fetches them
 // when the window asks for them: the nearest level the folder holds stands
 // in, and a level on its way holds the loader at its first stage, the
-// loading screen turning, until it is there.
+// loading screen turning, until it is there. The built-in decks after the
+// first come later still: until a deck's sheet is there, the cards shown
+// stay as they were, or are the first deck's.
 #include <string>
 #include <vector>
 
@@ -95,6 +97,61 @@ TEST(PictureLevels, ALevelOnItsWayHoldsTheLoaderAtItsFirstStage) {
     EXPECT_EQ(h.hl.opened[0], root + LevelFile("common/icons", 4));
     ExpectPicturesAt(app, 4);
     EXPECT_EQ(app.Mode, ModeMenu);
+}
+
+// The file slot 1 shows, relative to the data folder.
+std::string DeckShown(const Harness& h) {
+    const auto& image = h.app->Img[ImgDeck];
+    return image ? image->path.substr(h.hl.dataRoot.size()) : "(empty)";
+}
+
+TEST(PictureLevels, ADeckSheetStillToComeLeavesTheCardsShownUntilItIsThere) {
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "out of reach" : "on its way");
+        Harness h;
+        MyApp& app = *h.app;
+        h.StartAndLoad();
+        const int level = app.HDLevel;
+        const std::string first = LevelFile("Deck_01", level), fifth = LevelFile("Deck_05", level);
+        auto lacks = [&](bool lacking) {
+            h.hl.filesComing.clear();
+            h.hl.filesAway.clear();
+            if (lacking) (offline ? h.hl.filesAway : h.hl.filesComing).push_back(fifth);
+        };
+        ASSERT_EQ(DeckShown(h), first);
+
+        // Chosen in the deck box: the choice holds at once, the cards follow.
+        lacks(true);
+        app.ChooseDeck(5);
+        h.Tick(10);
+        EXPECT_EQ(app.Deck, 5);
+        EXPECT_EQ(app.Settings[1], 5);
+        EXPECT_EQ(DeckShown(h), first);
+        lacks(false);
+        h.Tick();
+        EXPECT_EQ(DeckShown(h), fifth);
+        EXPECT_FALSE(app.DeckSheetDue);
+
+        // A reload (a new level, here the same) with the sheet still to come:
+        // on its way, the loader waits at the deck's stage, turning; out of
+        // reach, the first deck stands in until it comes.
+        lacks(true);
+        app.Loading = 1;
+        h.Tick(60);
+        if (offline) {
+            EXPECT_EQ(app.Loading, 0);
+            EXPECT_EQ(DeckShown(h), first);
+        } else {
+            EXPECT_EQ(app.Loading, 15);
+            EXPECT_EQ(app.ClsB, 80);  // the loading screen
+        }
+        lacks(false);
+        for (int i = 0; i < 40 && app.Loading > 0; ++i) h.Tick();
+        h.Tick();
+        EXPECT_EQ(app.Loading, 0);
+        EXPECT_EQ(DeckShown(h), fifth);
+        EXPECT_EQ(app.ImgInfo[3 * ImgDeck], 48 * level);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The pictures' resolution levels in the browser, in headless Chromium: a
-// first visit downloads the sounds and its own level only; a window that
-// grows past a level boundary fetches the new level and the menu shows its
-// pictures; after the service worker's background fill every level works
-// offline, and before it an offline page shows the nearest level it has,
-// with no picture or sound missing. Also the page's own loading picture
-// before the game's.
+// first visit downloads the sounds and its own level only, then once the
+// menu stands the level's other decks, and a deck chosen before they are
+// there shows once they are; a window that grows past a level boundary
+// fetches the new level and the menu shows its pictures; after the service
+// worker's background fill every level and deck works offline, and before it
+// an offline page shows the nearest level it has, with no picture or sound
+// missing. Also the page's own loading picture before the game's.
 //
 // Usage: node levels_test.js SITE_DIR   (the folder tools/build-web.sh made)
 'use strict';
@@ -18,7 +19,8 @@ const tools = require('./page_tools');
 const { inMenu } = tools;
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
-const LEVEL_PACKS = ['/velkin-1.data', '/velkin-2.data', '/velkin-4.data'];
+const LEVEL_PACKS = [1, 2, 4].flatMap((l) => [`/velkin-${l}.data`, `/velkin-decks-${l}.data`]);
+const SUFFIX = { 1: '', 2: '-hd', 4: '-hd2' };
 // What the loader fills (image slots, sound numbers): none may stay empty.
 const IMAGE_SLOTS = [1, 2, 5, 6, 80, 90, 92, 93, 94, 95, 96, 97, 98, 99];
 const SOUND_SLOTS = [1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 95, 98, 99];
@@ -113,9 +115,43 @@ test('a first visit downloads the sounds and its own level only', async () => {
     expectNothingEmpty(s, what);
     await tools.settle(p, 30);
     const packs = [...server.sent.keys()].filter((name) => name.endsWith('.data')).sort();
-    assert.deepEqual(packs, [`/velkin-${level}.data`, '/velkin-common.data'], `downloaded at ${what}`);
+    assert.deepEqual(packs, [`/velkin-${level}.data`, '/velkin-common.data', `/velkin-decks-${level}.data`],
+      `downloaded at ${what}`);
     await p.context().close();
   }
+});
+
+test('a deck chosen before its level\'s other decks are there shows once they are', async () => {
+  const p = await openPage({ serviceWorkers: 'block' });
+  let release;
+  const held = new Promise((r) => { release = r; });
+  let asked = false;
+  await p.route('**/velkin-decks-2.data', async (route) => {
+    asked = true;
+    await held;
+    await route.continue();
+  });
+  await p.goto(baseUrl);
+  let s = await tools.waitFor(p, 'the menu at level 2', menuAt(2, 640));
+  assert.equal(s.deckSheet, 'Deck_01-hd.png');
+  const click = async (x, y) => {
+    const at = await tools.cssPoint(p, s, x, y);
+    await p.mouse.click(at.x, at.y);
+    await tools.settle(p);
+  };
+  await click(s.screenW - 38, 38);
+  s = await tools.waitFor(p, 'the deck box', (t) => t.deckOpen === 1);
+  assert.ok(asked, 'the other decks were not asked for once the menu stood');
+  await click(s.screenW - 224, 36 + 72);  // the fifth deck, first of the second row
+  s = await tools.waitFor(p, 'the fifth deck chosen', (t) => t.deck === 5 && t.deckOpen === 0);
+  await tools.settle(p, 20);
+  s = await tools.probe(p);
+  assert.equal(s.deckSheet, 'Deck_01-hd.png', 'the cards shown changed before their sheet came');
+  release();
+  s = await tools.waitFor(p, 'the fifth deck\'s cards', (t) => t.deckSheet === 'Deck_05-hd.png');
+  expectNothingEmpty(s, 'after the deck came');
+  await p.unroute('**/velkin-decks-2.data');
+  await p.context().close();
 });
 
 test('the page shows the loading colour and a spinner until the game draws', async () => {
@@ -176,17 +212,27 @@ test('offline after the background fill, every level works', async () => {
     await new Promise((r) => setTimeout(r, 200));
   }
   await p.context().setOffline(true);
+  // Another deck than the first, chosen offline: its cards at every level.
+  let s = await tools.probe(p);
+  for (const [x, y] of [[s.screenW - 38, 38], [s.screenW - 224, 36 + 72]]) {
+    const at = await tools.cssPoint(p, s, x, y);
+    await p.mouse.click(at.x, at.y);
+    await tools.settle(p);
+  }
+  await tools.waitFor(p, 'the fifth deck chosen offline', (t) => t.deck === 5 && t.deckOpen === 0);
   for (const { width, height, level } of [
     { width: 400, height: 300, level: 1 }, { width: 1280, height: 800, level: 4 },
     { width: 640, height: 480, level: 2 }]) {
     await p.setViewportSize({ width, height });
-    const s = await tools.waitFor(p, `the menu at level ${level}, offline`, menuAt(level, width));
+    s = await tools.waitFor(p, `the menu at level ${level}, offline`,
+      (t) => menuAt(level, width)(t) && t.deckSheet === `Deck_05${SUFFIX[level]}.png`);
     expectNothingEmpty(s, `at level ${level}`);
   }
   // A start offline at another level than the first visit's.
   await p.setViewportSize({ width: 1280, height: 800 });
   await p.reload();
-  const s = await tools.waitFor(p, 'the menu at level 4 after a reload offline', menuAt(4, 1280));
+  s = await tools.waitFor(p, 'the menu at level 4 after a reload offline',
+    (t) => menuAt(4, 1280)(t) && t.deckSheet === 'Deck_05-hd2.png');
   expectNothingEmpty(s, 'after a reload offline');
   await p.context().close();
 });
