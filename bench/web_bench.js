@@ -103,7 +103,9 @@ const server = http.createServer((req, res) => {
 
 // Watches the game from inside the page, so the times are the page's own:
 // the first frame (the page's mark of its loading picture, else the game's
-// first render) and the menu in place, in ms from the start of navigation.
+// first render) and the menu in place (the page's mark, else when the probe
+// first sees it, up to a poll of 50 ms late), in ms from the start of
+// navigation.
 function watchGame() {
   const seen = {};
   window.velkinBench = seen;
@@ -120,7 +122,9 @@ function watchGame() {
     const s = window.Module && Module.ccall ? probe() : null;
     if (s && s.renders >= 1 && seen.gameFirst === undefined) seen.gameFirst = performance.now();
     if (s && s.mode === 1 && s.loading === 0 && s.menuSlide === 0) {
-      seen.menu = performance.now();
+      // The page's own mark of the moment, where it makes one; else now.
+      const menuMark = performance.getEntriesByName('velkin-menu')[0];
+      seen.menu = menuMark ? menuMark.startTime : performance.now();
       seen.level = s.hdLevel;
       return;
     }

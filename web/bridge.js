@@ -94,7 +94,10 @@ mergeInto(LibraryManager.library, {
     if (Module['onGamePlaying']) Module['onGamePlaying']();
   },
 
+  // The menu stands (or the player has left it): the moment, for the
+  // benchmark, then the page's fetches for later.
   velkin_page_settled: function () {
+    if (window.performance && performance.mark) performance.mark('velkin-menu');
     velkinData.settled();
   },
 
