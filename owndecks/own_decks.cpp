@@ -92,7 +92,8 @@ DeckRequest OwnDecks::Request() const {
     DeckRequest request;
     request.decksFolder = folder_;
     request.dataRoot = dataRoot_;
-    // The cards shown: a browser may not have the sheet of the deck in play yet.
+    // The deck in play, unless a browser is still fetching its sheet: then
+    // the first deck, which every level holds.
     request.fillDeck = app_.DeckSheetDue ? 1 : app_.Deck;
     request.threads = 2;
     return request;
