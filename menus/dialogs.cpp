@@ -137,7 +137,7 @@ int MyApp::ChooseDeck(int n) {
 }
 
 // The deck in play's sheet into slot 1. A browser fetches the built-in decks
-// after the first only once the game plays, and offline may not have them:
+// after the first only once the menu stands, and offline may not have them:
 // until the sheet is there the slot keeps what it shows, and a slot that must
 // be filled now takes the first deck's, which every level holds. Reloading
 // (the loader, at a new level), 0 while the sheet is on its way.
