@@ -63,15 +63,15 @@ void PictureChoice::Add(PreparedPicture picture) {
     }
     for (const PreparedPicture& k : kept)
         if (k.hash == picture.hash && SamePixels(k.faces[2], picture.faces[2])) {
-            notes.push_back("\"" + CleanName(picture.label) + "\" is the same picture as \"" +
-                            CleanName(k.label) + "\": used once");
+            notes.push_back(QuotedName(picture.label) + " is the same picture as " + QuotedName(k.label) +
+                            ": used once");
             return;
         }
     kept.push_back(std::move(picture));
 }
 
 void PictureChoice::Skip(const std::string& label, const std::string& problem) {
-    notes.push_back("\"" + CleanName(label) + "\": " + problem);
+    notes.push_back(QuotedName(label) + ": " + problem);
 }
 
 std::string DeckReport::Summary() const {

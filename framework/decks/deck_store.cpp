@@ -169,6 +169,14 @@ std::string CleanName(std::string_view raw, std::size_t maxBytes) {
     return out;
 }
 
+std::string QuotedName(std::string_view raw) {
+    // Appended, not "\"" + a temporary, on which GCC 12 at -O3 warns falsely.
+    std::string quoted = "\"";
+    quoted += CleanName(raw);
+    quoted += '"';
+    return quoted;
+}
+
 std::string SafeFolderName(std::string_view name) {
     std::string s = CleanName(name);
     for (char& c : s)

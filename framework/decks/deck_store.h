@@ -64,6 +64,8 @@ RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name)
 // spaces at both ends trimmed, and at most maxBytes long without cutting a
 // character.
 std::string CleanName(std::string_view raw, std::size_t maxBytes = 120);
+// CleanName in double quotes, as notes name a picture or folder.
+std::string QuotedName(std::string_view raw);
 // A deck name as a folder name that does just that: no '/', no '\\', no
 // leading '.', never empty. The result of CleanName is kept otherwise.
 std::string SafeFolderName(std::string_view name);

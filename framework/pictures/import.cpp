@@ -75,7 +75,7 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
         for (const std::string& name : names) {
             const std::string path = base + name;
             if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                plan.notes.push_back("\"" + CleanName(name) + "\": a folder inside the folder: not read");
+                plan.notes.push_back(QuotedName(name) + ": a folder inside the folder: not read");
                 continue;
             }
             plan.files.push_back(path);
@@ -86,8 +86,7 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
     }
     for (const std::string& path : paths) {
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            plan.notes.push_back("\"" + CleanName(path) +
-                                 "\": a folder among files: give one folder alone, or picture files");
+            plan.notes.push_back(QuotedName(path) + ": a folder among files: give one folder alone, or picture files");
             continue;
         }
         plan.files.push_back(path);

@@ -223,8 +223,9 @@ Bytes MakeGif(int width, int height, const std::vector<std::uint8_t>& palette,
 Bytes ExifBlock(int orientation, bool bigEndian) {
     Bytes t;
     auto p16 = [&](int v) {
-        if (bigEndian) t.insert(t.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-        else t.insert(t.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+        const auto hi = static_cast<std::uint8_t>(v >> 8), lo = static_cast<std::uint8_t>(v);
+        t.push_back(bigEndian ? hi : lo);
+        t.push_back(bigEndian ? lo : hi);
     };
     auto p32 = [&](std::uint32_t v) {
         if (bigEndian) {
@@ -235,7 +236,9 @@ Bytes ExifBlock(int orientation, bool bigEndian) {
             p16(static_cast<int>(v >> 16));
         }
     };
-    t.insert(t.end(), bigEndian ? std::initializer_list<std::uint8_t>{'M', 'M'} : std::initializer_list<std::uint8_t>{'I', 'I'});
+    const std::uint8_t order = bigEndian ? 'M' : 'I';
+    t.push_back(order);
+    t.push_back(order);
     p16(42);
     p32(8);
     p16(1);  // one entry
