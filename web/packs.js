@@ -92,8 +92,9 @@ var velkinData = (function () {
     return download(name, progress, init).then(function (buffer) {
       unpack(buffer);
       packs[name] = 'held';
-      var level = LEVELS.filter(function (l) { return levelPack(l) === name; })[0];
-      if (level && settled) ask(decksPack(level));
+      // A level that comes once the menu has stood brings its decks.
+      var level = /^velkin-(\d+)\.data$/.exec(name);
+      if (level && settled) ask(decksPack(+level[1]));
     }, function (e) {
       packs[name] = 'failed';
       throw e;

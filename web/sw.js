@@ -21,7 +21,7 @@ const BUILD = '@VELKIN_BUILD@';
 // Each file, relative to this script, and its SHA-256.
 const FILES = new Map(Object.entries(@VELKIN_FILES@));
 // The packs of pictures, fetched when a page needs them or in the background.
-const LEVELS = [...FILES.keys()].filter((name) => /^velkin-(decks-)?\d+\.data$/.test(name));
+const PICTURE_PACKS = [...FILES.keys()].filter((name) => /^velkin-(decks-)?\d+\.data$/.test(name));
 // Caches belong to the whole origin: the scope keeps copies of the game in
 // other folders of the same server out of each other's way.
 const PREFIX = `velkin ${self.registration.scope} `;
@@ -52,9 +52,9 @@ async function fetchChecked(name, init = {}) {
   throw new Error(`${name} on the server is not the one of build ${BUILD}`);
 }
 
-// A level's pack without the network: from an older build's cache if it is
+// A picture pack without the network: from an older build's cache if it is
 // the same file, else from the browser's HTTP cache.
-async function levelAtHand(name) {
+async function packAtHand(name) {
   for (const cacheName of await caches.keys()) {
     if (!cacheName.startsWith(PREFIX) || cacheName === CACHE) continue;
     const kept = await checked(name, await (await caches.open(cacheName)).match(name));
@@ -71,12 +71,12 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     // Whatever a failed try of this same build left behind.
     await caches.delete(CACHE);
-    const names = [...FILES.keys()].filter((name) => !LEVELS.includes(name));
+    const names = [...FILES.keys()].filter((name) => !PICTURE_PACKS.includes(name));
     const responses = await Promise.all(names.map((name) => fetchChecked(name)));
-    const levels = await Promise.all(LEVELS.map(levelAtHand));
+    const atHand = await Promise.all(PICTURE_PACKS.map(packAtHand));
     const cache = await caches.open(CACHE);
     await Promise.all(names.map((name, i) => cache.put(name, responses[i])));
-    await Promise.all(LEVELS.map((name, i) => levels[i] && cache.put(name, levels[i])));
+    await Promise.all(PICTURE_PACKS.map((name, i) => atHand[i] && cache.put(name, atHand[i])));
   })());
 });
 
@@ -90,13 +90,13 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-// The levels this build's cache lacks, fetched one after another at low
+// The picture packs this build's cache lacks, fetched one after another at low
 // priority; one that cannot be had now is tried again at the next asking.
 let filling = null;
 function fill() {
   filling = filling || (async () => {
     const cache = await caches.open(CACHE);
-    for (const name of LEVELS) {
+    for (const name of PICTURE_PACKS) {
       if (await cache.match(name)) continue;
       try {
         await cache.put(name, await fetchChecked(name, { priority: 'low' }));
@@ -135,8 +135,8 @@ self.addEventListener('fetch', (event) => {
     const kept = await cache.match(name);
     if (kept) return kept;
     const response = await fetch(request);
-    // A level the page fetches before the fill came: kept for offline play.
-    if (LEVELS.includes(name)) {
+    // A picture pack the page fetches before the fill came: kept for offline play.
+    if (PICTURE_PACKS.includes(name)) {
       event.waitUntil(checked(name, response.clone()).then((copy) => copy && cache.put(name, copy)));
     }
     return response;

@@ -49,6 +49,16 @@ async function openPage(options = {}) {
   return p;
 }
 
+// A press on a point of the virtual screen: the deck box's opener, or the
+// fifth deck's preview in it (first of the second row).
+async function click(p, s, [x, y]) {
+  const at = await tools.cssPoint(p, s, x, y);
+  await p.mouse.click(at.x, at.y);
+  await tools.settle(p);
+}
+const deckBoxOpener = (s) => [s.screenW - 38, 38];
+const fifthDeck = (s) => [s.screenW - 224, 36 + 72];
+
 const menuAt = (level, width) => (s) => inMenu(s) && s.hdLevel === level && s.deviceW === width;
 
 function expectNothingEmpty(s, where) {
@@ -134,15 +144,10 @@ test('a deck chosen before its level\'s other decks are there shows once they ar
   await p.goto(baseUrl);
   let s = await tools.waitFor(p, 'the menu at level 2', menuAt(2, 640));
   assert.equal(s.deckSheet, 'Deck_01-hd.png');
-  const click = async (x, y) => {
-    const at = await tools.cssPoint(p, s, x, y);
-    await p.mouse.click(at.x, at.y);
-    await tools.settle(p);
-  };
-  await click(s.screenW - 38, 38);
+  await click(p, s, deckBoxOpener(s));
   s = await tools.waitFor(p, 'the deck box', (t) => t.deckOpen === 1);
   assert.ok(asked, 'the other decks were not asked for once the menu stood');
-  await click(s.screenW - 224, 36 + 72);  // the fifth deck, first of the second row
+  await click(p, s, fifthDeck(s));
   s = await tools.waitFor(p, 'the fifth deck chosen', (t) => t.deck === 5 && t.deckOpen === 0);
   await tools.settle(p, 20);
   s = await tools.probe(p);
@@ -214,11 +219,8 @@ test('offline after the background fill, every level works', async () => {
   await p.context().setOffline(true);
   // Another deck than the first, chosen offline: its cards at every level.
   let s = await tools.probe(p);
-  for (const [x, y] of [[s.screenW - 38, 38], [s.screenW - 224, 36 + 72]]) {
-    const at = await tools.cssPoint(p, s, x, y);
-    await p.mouse.click(at.x, at.y);
-    await tools.settle(p);
-  }
+  await click(p, s, deckBoxOpener(s));
+  await click(p, s, fifthDeck(s));
   await tools.waitFor(p, 'the fifth deck chosen offline', (t) => t.deck === 5 && t.deckOpen === 0);
   for (const { width, height, level } of [
     { width: 400, height: 300, level: 1 }, { width: 1280, height: 800, level: 4 },
