@@ -43,8 +43,8 @@ void Frame() {
         playing = true;
         velkin_page_playing();
     }
-    // Once the menu stands, or the player has left it: what the page fetches
-    // for the player's next steps then takes no bandwidth from the start.
+    // Once the menu stands, or the player has left it: the page marks the
+    // moment (for the benchmark).
     static bool settled = false;
     if (playing && !settled && (g_app->Mode != ModeMenu || g_app->MenuSlide == 0)) {
         settled = true;

@@ -95,10 +95,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // The menu stands (or the player has left it): the moment, for the
-  // benchmark, then the page's fetches for later.
+  // benchmark.
   velkin_page_settled: function () {
     if (window.performance && performance.mark) performance.mark('velkin-menu');
-    velkinData.settled();
   },
 
   velkin_page_ready: function () {

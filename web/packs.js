@@ -5,16 +5,15 @@
 // built-in decks after the first, and velkin-decks-1.data (and -2, -4) with
 // those. The game starts once the sounds and one level are unpacked into
 // /data/: the level of the window, fetched by the page with the script
-// (index.html), or offline the nearest one to be had. The other decks of
-// the levels held come once the menu stands; other levels, and a deck's
-// sheet asked for sooner, when the game asks for them
-// (framework/web/web_platform.cpp, through web/bridge.js).
+// (index.html), or offline the nearest one to be had. Other levels, and the
+// other decks, come when the game asks for them (framework/web/
+// web_platform.cpp, through web/bridge.js), or from the service worker's
+// background fill (web/sw.js).
 var velkinData = (function () {
   var LEVELS = [1, 2, 4];
   // Each pack asked for, by name: 'coming', 'held', or 'failed' (not asked
   // for again until the network is back).
   var packs = {};
-  var settled = false;  // the game's menu has stood: decks are fetched with their level
   var levelPack = function (level) { return 'velkin-' + level + '.data'; };
   var decksPack = function (level) { return 'velkin-decks-' + level + '.data'; };
 
@@ -27,20 +26,20 @@ var velkinData = (function () {
   }
 
   // The page may have started a fetch already; each is used once.
-  function request(name, init) {
+  function request(name) {
     var early = Module['velkinEarly'];
     if (early && early[name]) {
       var started = early[name];
       delete early[name];
       return started;
     }
-    return fetch(name, init);
+    return fetch(name);
   }
 
   // The pack's bytes; `progress(bytes, size)` hears of the pack's size when
   // it answers, then of each piece as it comes.
-  function download(name, progress, init) {
-    return request(name, init).then(function (response) {
+  function download(name, progress) {
+    return request(name).then(function (response) {
       if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
       if (!progress || !response.body || !response.body.getReader) return response.arrayBuffer();
       progress(0, +response.headers.get('Content-Length') || 0);
@@ -87,14 +86,11 @@ var velkinData = (function () {
     return LEVELS.slice().sort(function (a, b) { return steps(a) - steps(b) || b - a; });
   }
 
-  function fetchPack(name, progress, init) {
+  function fetchPack(name, progress) {
     packs[name] = 'coming';
-    return download(name, progress, init).then(function (buffer) {
+    return download(name, progress).then(function (buffer) {
       unpack(buffer);
       packs[name] = 'held';
-      // A level that comes once the menu has stood brings its decks.
-      var level = /^velkin-(\d+)\.data$/.exec(name);
-      if (level && settled) ask(decksPack(+level[1]));
     }, function (e) {
       packs[name] = 'failed';
       throw e;
@@ -105,8 +101,7 @@ var velkinData = (function () {
   // has not been back online since.
   function ask(name) {
     if (!packs[name]) {
-      var init = name.indexOf('velkin-decks-') === 0 ? { priority: 'low' } : undefined;
-      fetchPack(name, null, init).catch(function (e) {
+      fetchPack(name).catch(function (e) {
         console.warn('Pictures of ' + name + ' cannot be had now: ' + e.message);
       });
     }
@@ -147,14 +142,6 @@ var velkinData = (function () {
       var pack = laterPack(name);
       var state = pack ? ask(pack) : 'held';
       return state === 'held' ? 0 : state === 'coming' ? 1 : 2;
-    },
-    // The menu stands: the other decks of the levels held, in the
-    // background, so that choosing one is instant.
-    settled: function () {
-      settled = true;
-      LEVELS.forEach(function (l) {
-        if (packs[levelPack(l)] === 'held') ask(decksPack(l));
-      });
     },
     // Before the game starts: the sounds and one level, the download's
     // progress on the page's loading line.

@@ -1,8 +1,8 @@
 // The pictures' resolution levels in the browser, in headless Chromium: a
-// first visit downloads the sounds and its own level only, then once the
-// menu stands the level's other decks, and a deck chosen before they are
-// there shows once they are; a window that grows past a level boundary
-// fetches the new level and the menu shows its pictures; after the service
+// first visit downloads the sounds and its own level only, and a deck
+// chosen before the level's other decks are there shows once they are; a
+// window that grows past a level boundary fetches the new level and the
+// menu shows its pictures; after the service
 // worker's background fill every level and deck works offline, and before it
 // an offline page shows the nearest level it has, with no picture or sound
 // missing. Also the page's own loading picture before the game's.
@@ -125,8 +125,7 @@ test('a first visit downloads the sounds and its own level only', async () => {
     expectNothingEmpty(s, what);
     await tools.settle(p, 30);
     const packs = [...server.sent.keys()].filter((name) => name.endsWith('.data')).sort();
-    assert.deepEqual(packs, [`/velkin-${level}.data`, '/velkin-common.data', `/velkin-decks-${level}.data`],
-      `downloaded at ${what}`);
+    assert.deepEqual(packs, [`/velkin-${level}.data`, '/velkin-common.data'], `downloaded at ${what}`);
     await p.context().close();
   }
 });
@@ -135,9 +134,7 @@ test('a deck chosen before its level\'s other decks are there shows once they ar
   const p = await openPage({ serviceWorkers: 'block' });
   let release;
   const held = new Promise((r) => { release = r; });
-  let asked = false;
   await p.route('**/velkin-decks-2.data', async (route) => {
-    asked = true;
     await held;
     await route.continue();
   });
@@ -146,7 +143,6 @@ test('a deck chosen before its level\'s other decks are there shows once they ar
   assert.equal(s.deckSheet, 'Deck_01-hd.png');
   await click(p, s, deckBoxOpener(s));
   s = await tools.waitFor(p, 'the deck box', (t) => t.deckOpen === 1);
-  assert.ok(asked, 'the other decks were not asked for once the menu stood');
   await click(p, s, fifthDeck(s));
   s = await tools.waitFor(p, 'the fifth deck chosen', (t) => t.deck === 5 && t.deckOpen === 0);
   await tools.settle(p, 20);
