@@ -53,10 +53,12 @@ void KeyFocus::SteerCursor() {
 
     if (s.cursorOn == 0) {
         if (!any) return;
-        // The first press only shows it: where it was, or mid-board.
+        // The first press only shows it: where it was, or on the card
+        // nearest mid-board that can be picked (not the one the game turned up).
         s.cursorOn = 1;
         if (s.cursorX < 0)
-            PlaceCursor(0.5f * static_cast<float>(app_.BoardW - 1), 0.5f * static_cast<float>(app_.BoardH - 1));
+            PlaceCursor(0.5f * static_cast<float>(app_.BoardW - 1), 0.5f * static_cast<float>(app_.BoardH - 1),
+                        true);
         else
             PlaceCursor(static_cast<float>(s.cursorX), static_cast<float>(s.cursorY));
     } else {
@@ -74,11 +76,17 @@ int KeyFocus::CardPick() {
 // On the card nearest to a point given in cells (it may lie between them),
 // by distance on the screen; the first in column order on a tie. A card on
 // the point itself keeps it there.
-void KeyFocus::PlaceCursor(float x, float y) {
+void KeyFocus::PlaceCursor(float x, float y, bool pickable) {
+    // Face-down cards only, when asked and there are any.
+    bool anyDown = false;
+    for (int cx = 0; pickable && cx < app_.BoardW; ++cx)
+        for (int cy = 0; cy < app_.BoardH; ++cy)
+            anyDown = anyDown || (HasCard(app_, cx, cy) && app_.Board[PlaneFlip + Cell(cx, cy)] == kFaceDown);
     float best = -1;
     for (int cx = 0; cx < app_.BoardW; ++cx) {
         for (int cy = 0; cy < app_.BoardH; ++cy) {
             if (!HasCard(app_, cx, cy)) continue;
+            if (anyDown && app_.Board[PlaneFlip + Cell(cx, cy)] != kFaceDown) continue;
             const float dx = static_cast<float>(kCellW) * (static_cast<float>(cx) - x);
             const float dy = static_cast<float>(kCellH) * (static_cast<float>(cy) - y);
             const float d = dx * dx + dy * dy;

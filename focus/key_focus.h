@@ -43,7 +43,8 @@ public:
     void SteerCursor();   // directions: show it, move it, repeat when held
     int CardPick();       // the cell the action key picks this tick, or -1
     void DrawCursor(int x0, int y0);
-    void PlaceCursor(float x, float y);  // on the card nearest a point, in cells
+    // On the card nearest a point, in cells; `pickable`: a face-down one.
+    void PlaceCursor(float x, float y, bool pickable = false);
     bool MoveCursor(int dx, int dy);     // true when it moved
 
     // ---- the main menu ----

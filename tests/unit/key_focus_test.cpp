@@ -5,6 +5,7 @@
 // joystick. Also the rule they share: a game played with the pointer alone
 // records the same pictures and sounds with these aids switched off.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -132,17 +133,22 @@ TEST(CardCursor, ShowsOnlyWhilePickingAndHidesOnThePointer) {
 
     ASSERT_TRUE(p.StepUntil([&] { return p.ReadyToPick(); }));
     Tap(p, KeyArrowRight);
-    // The first press shows it on the card nearest the middle, unmoved.
+    // The first press shows it, unmoved, on the card nearest the middle
+    // that can be picked: here the middle card (5, 2) is the one the game
+    // turned up, so the card beside it.
     ASSERT_EQ(p.app.Keys->s.cursorOn, 1);
-    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), Cell(5, 2));
+    const int sx = p.app.Keys->s.cursorX, sy = p.app.Keys->s.cursorY;
+    EXPECT_EQ(p.app.Board[PlaneFlip + Cell(sx, sy)], board::kFaceDown);
+    EXPECT_EQ(std::abs(sx - 5) + std::abs(sy - 2), 1);
     auto frames = Frames(p.h);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].x, p.ScreenX(Cell(5, 2)));
-    EXPECT_EQ(frames[0].y, p.ScreenY(Cell(5, 2)));
+    EXPECT_EQ(frames[0].x, p.ScreenX(Cell(sx, sy)));
+    EXPECT_EQ(frames[0].y, p.ScreenY(Cell(sx, sy)));
     EXPECT_EQ(frames[0].w, 1.0f);
     EXPECT_EQ(frames[0].alpha, 1.0f);
     Tap(p, KeyArrowRight);
-    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), Cell(6, 2));
+    const int moved = Cell(sx + 1, sy);
+    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), moved);
 
     // Paused: hidden, and back where it was after the resume.
     Tap(p, KeyEscape);
@@ -151,7 +157,7 @@ TEST(CardCursor, ShowsOnlyWhilePickingAndHidesOnThePointer) {
     p.Steps(15);
     ASSERT_EQ(p.app.Paused, 0);
     ASSERT_EQ(Frames(p.h).size(), 1u);
-    EXPECT_EQ(Frames(p.h)[0].x, p.ScreenX(Cell(6, 2)));
+    EXPECT_EQ(Frames(p.h)[0].x, p.ScreenX(moved));
 
     // The pointer moves: gone until the next direction.
     p.h.MoveTo(10, 400);
@@ -159,7 +165,7 @@ TEST(CardCursor, ShowsOnlyWhilePickingAndHidesOnThePointer) {
     EXPECT_EQ(p.app.Keys->s.cursorOn, 0);
     EXPECT_TRUE(Frames(p.h).empty());
     Tap(p, KeyArrowDown);
-    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), Cell(6, 2));
+    EXPECT_EQ(Cell(p.app.Keys->s.cursorX, p.app.Keys->s.cursorY), moved);
     EXPECT_EQ(Frames(p.h).size(), 1u);
 }
 
@@ -369,7 +375,11 @@ Trace PlayWithThePointer(bool keyAids) {
     // Won, lost with a wrong first pick, won, then lost twice: over.
     const std::vector<std::vector<int>> rounds = {{}, {1}, {}, {2}, {1}};
     for (const auto& wrong : rounds) {
-        if (!p.PlayRound(wrong) || !p.AwaitJudging()) break;
+        // A round that does not play would cut both traces short alike.
+        if (!p.PlayRound(wrong) || !p.AwaitJudging()) {
+            ADD_FAILURE() << "a round did not play, key aids " << (keyAids ? "on" : "off");
+            break;
+        }
         p.h.MoveTo(16, 16);  // wander over the pause icon, and press it once
         p.Steps(3);
     }
