@@ -59,8 +59,9 @@ int MyApp::OnUpdate() {
 
     // 7. Back closes the menu's dialogs, and uses up both the key and any
     // pointer press still held.
+    // A question over the deck box answers Back itself.
     if (KeyLatch == 0 && ClickLatch == 0 && PlayKey(PlayBack) && Mode == ModeMenu &&
-        (CreditsOpen == 1 || BadgesOpen == 1 || DeckOpen == 1)) {
+        (CreditsOpen == 1 || BadgesOpen == 1 || DeckOpen == 1) && !(Own && Own->TakesKeys())) {
         CreditsOpen = BadgesOpen = DeckOpen = 0;
         KeyLatch = 1;
         ClickLatch = 1;
@@ -121,7 +122,7 @@ int MyApp::InGame() {
     ResetDraw();
     MenuSlide = -32;  // the main menu slides in again next time
 
-    if (PlayKey(PlayBack) && Paused == 0 && KeyLatch == 0) {
+    if (PlayKey(PlayBack) && Paused == 0 && KeyLatch == 0 && !(Own && Own->TakesKeys())) {
         KeyLatch = 1;
         Paused = 1;
         PauseDir = 1;

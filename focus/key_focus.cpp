@@ -50,7 +50,11 @@ bool KeyFocus::PausingOnFocusLoss() const {
            (app_.Paused == 0 || app_.PauseDir == -1);
 }
 
-bool KeyFocus::DeckBoxByKeys() const { return app_.DeckOpen == 1 && s.deckSel >= 0; }
+// Also while the remove question shows, however it was opened: it has
+// every key then.
+bool KeyFocus::DeckBoxByKeys() const {
+    return app_.DeckOpen == 1 && (s.deckSel >= 0 || (app_.Own && app_.Own->TakesKeys()));
+}
 
 // ------------------------------------------------------------ main menu
 
@@ -136,40 +140,58 @@ void KeyFocus::SelectCurrentDeck() {
         s.deckSel = app_.Deck >= 1 && app_.Deck <= kDeckCount ? app_.Deck - 1 : 0;
 }
 
-// The arrows move the selection over the decks (in rows of four) and the
-// first action key chooses; the second asks to remove a deck of your own.
-// Back closes the box here only outside the menu, where the tick does not.
+// The arrows move the selection over the decks (in rows of four, then your
+// decks' panel, whose page follows it) and the first action key chooses;
+// the second asks to remove a deck of your own. Back closes the box here
+// only outside the menu, where the tick does not.
 void KeyFocus::DeckBoxKeys() {
     const int count = app_.DeckBoxCount();
     if (s.deckSel >= count) s.deckSel = count - 1;  // a deck of yours was removed
-    auto select = [this, count](int sel, float rate) {
+    OwnDecks* own = count > kDeckCount ? app_.Own.get() : nullptr;
+    auto select = [this, count, own](int sel, float rate) {
         if (sel < 0 || sel >= count || sel == s.deckSel) return;
         s.deckSel = sel;
+        if (own && sel >= kDeckCount) own->ShowItem(sel - kDeckCount);
         app_.PlaySFX(SfxClick, rate, 0.5f, 0);
     };
     if (app_.TakeKey(PlayAction)) {
         if (s.deckSel < kDeckCount)
             app_.ChooseDeck(s.deckSel + 1);
-        else
-            app_.Own->Choose(s.deckSel - kDeckCount);
+        else if (own)
+            own->PressItem(s.deckSel - kDeckCount);
         return;
     }
-    if (s.deckSel >= kDeckCount && app_.TakeKey(PlayAction + 1)) {
-        app_.Own->AskRemove(s.deckSel - kDeckCount);
+    if (own && s.deckSel >= kDeckCount && s.deckSel - kDeckCount < own->Count() &&
+        app_.TakeKey(PlayAction + 1)) {
+        own->AskRemove(s.deckSel - kDeckCount);
         return;
     }
     if (app_.Mode != ModeMenu && app_.TakeKey(PlayBack)) {
         app_.DeckOpen = 0;
         return;
     }
+    const int item = s.deckSel - kDeckCount;  // on your decks' panel when >= 0
+    auto vertical = [&](int dy, float rate) {
+        if (item < 0) {
+            const int to = s.deckSel + dy * kDecksPerRow;
+            if (to >= kDeckCount && own) {
+                select(kDeckCount + own->FirstOnPage(), rate);  // the page shown
+            } else {
+                select(to, rate);
+            }
+        } else {
+            const int to = own->StepItem(item, 0, dy);
+            select(to < 0 ? kDeckCount - kDecksPerRow : kDeckCount + to, rate);
+        }
+    };
     if (app_.TakeKey(PlayLeft)) {
         select(s.deckSel - 1, 0.8f);
     } else if (app_.TakeKey(PlayRight)) {
         select(s.deckSel + 1, 1.2f);
     } else if (app_.TakeKey(PlayUp)) {
-        select(s.deckSel - kDecksPerRow, 0.8f);
+        vertical(-1, 0.8f);
     } else if (app_.TakeKey(PlayDown)) {
-        select(s.deckSel + kDecksPerRow, 1.2f);
+        vertical(1, 1.2f);
     }
     CursorArt();
     app_.ResetDraw();

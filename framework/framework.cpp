@@ -35,6 +35,8 @@ std::vector<std::string> TakeDroppedPaths() {
     return g_platform ? g_platform->TakeDrops() : std::vector<std::string>();
 }
 
+int TakeWheelSteps() { return g_platform ? g_platform->TakeWheel() : 0; }
+
 int Millisecs() {
     if (!g_platform) return 0;
     // Wraps like a 32-bit millisecond counter after about 24 days.

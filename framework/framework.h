@@ -46,6 +46,9 @@ int WindowFocusLosses();
 // Files and folders dropped on the window since the last call, in the order
 // given; each drop is handed out once.
 std::vector<std::string> TakeDroppedPaths();
+// Mouse-wheel notches since the last call: positive when turned toward the
+// player (the way that scrolls a page down).
+int TakeWheelSteps();
 
 // Whole state of the random generator; 1234 at start.
 extern int Seed;

@@ -54,6 +54,8 @@ public:
     virtual int FocusLosses() { return 0; }
     // Paths dropped on the window since the last call.
     virtual std::vector<std::string> TakeDrops() { return {}; }
+    // Wheel notches since the last call, positive toward the player.
+    virtual int TakeWheel() { return 0; }
     virtual int DeviceWidth() = 0;
     virtual int DeviceHeight() = 0;
 

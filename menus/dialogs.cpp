@@ -114,6 +114,7 @@ int MyApp::BadgesBox() {
 
 // The previews in rows of four at the top right: the eight, then yours.
 Spot MyApp::DeckPreviewAt(int i) const {
+    if (i >= kDeckCount && Own) return Own->ItemAt(i - kDeckCount);
     return Spot{jscrw - 224 + 64.0f * static_cast<float>(i % kDecksPerRow),
                 36 + 72.0f * static_cast<float>(i / kDecksPerRow)};
 }
@@ -122,6 +123,7 @@ Spot MyApp::DeckPreviewAt(int i) const {
 int MyApp::OpenDeckBox() {
     PlaySFX(SfxDialog, 1, 1, 0);
     DeckOpen = 1;
+    if (Own) Own->Opened();
     return 0;
 }
 
@@ -171,16 +173,15 @@ bool MyApp::OwnDeckTint(float& r, float& g, float& b, float& a) const {
     return true;
 }
 
-int MyApp::DeckBoxCount() const { return kDeckCount + (Own ? Own->Count() : 0); }
+// The eight, then your decks and the add tile after them, once you have one.
+int MyApp::DeckBoxCount() const { return kDeckCount + (Own && Own->Shown() ? Own->Items() : 0); }
 
 int MyApp::DeckBox() {
     const float W = jscrw;
-    // Decks of your own take rows of their own below the eight.
-    const int ownRows = ((DeckBoxCount() - kDeckCount) + kDecksPerRow - 1) / kDecksPerRow;
     const bool asking = Own && Own->Confirming();
     ResetDraw();
     SetCol(0, 0, 0, 0.8f);
-    Rect(W - 256, 0, 256, static_cast<float>(144 + 72 * ownRows));
+    Rect(W - 256, 0, 256, 144);
     SetCol(255, 255, 255, 1);
     for (int i = 0; i < kDeckCount; ++i) {
         const Spot at = DeckPreviewAt(i);
@@ -189,7 +190,7 @@ int MyApp::DeckBox() {
             ChooseDeck(i + 1);
         }
     }
-    if (Own) Own->DrawPreviews();
+    if (Own) Own->DrawPanel();
     if (asking) {
         Own->ConfirmBox();
         return 0;

@@ -1,33 +1,30 @@
-// Decks of your own in the game (see own_decks.h): the remembered choice,
-// drops made into decks on a worker thread, the deck box's extra rows with
-// their remove marks, the question before a removal, and the notice.
+// Decks of your own in the game (see own_decks.h): the panel of them in the
+// deck box with its pages and add tile, drops handed to the library as a
+// job, the question before a removal, and the notice.
 #include "own_decks.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "../app/myapp.h"
-#include "../framework/files/state_file.h"
 #include "../present/font_text.h"
 
 namespace {
 
-constexpr const char* kChoiceFile = "chosen";  // beside the deck folders
-constexpr int kNoticeTicks = 300;              // five seconds
-constexpr int kWorkingTicks = 60 * 60;         // shown until the work ends
+constexpr int kNoticeTicks = 300;              // five seconds, and more per line
+constexpr int kTicksPerLine = 60;
+constexpr int kMaxNoticeTicks = 900;
 constexpr int kFadeTicks = 30;
 constexpr float kTextSize = 1.5f;
 constexpr int kIconCross = 1;                  // frames of the icon sheet
 constexpr int kIconPlay = 3;
-
-std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-    return s;
-}
+constexpr float kCellW = 64, kCellH = 72;      // a thumbnail's room at scale 1
 
 // What the bitmap font shows of a name or a message: its own letters, with
 // no backslash (Text reads "\n" as a line break).
-std::string Shown(const std::string& utf8) {
+std::string ForFont(const std::string& utf8) {
     std::string text = FontText(utf8);
     for (char& c : text)
         if (c == '\\') c = '/';
@@ -56,81 +53,147 @@ std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
     return lines;
 }
 
+bool Inside(float px, float py, float x, float y, float w, float h) {
+    return px >= x && px < x + w && py >= y && py < y + h;
+}
+
 }  // namespace
 
-OwnDecks::OwnDecks(MyApp& app, std::string decksFolder, std::string dataRoot, Importer importer)
-    : app_(app), folder_(std::move(decksFolder)), dataRoot_(std::move(dataRoot)), importer_(std::move(importer)) {}
-
-OwnDecks::~OwnDecks() {
-    if (worker_.joinable()) worker_.join();
+OwnPanel LayOutOwnPanel(float W, float H, int items) {
+    OwnPanel p;
+    const bool landscape = H <= W;
+    // Right of the difficulty buttons (96 units wide), and in portrait right
+    // of the pause panel's resume button too; below the built-in box; above
+    // the credits button (128 units tall at the bottom right).
+    const float beside = landscape ? 0.6f * W + 52 : std::max(0.3f * W + 52, 0.5f * W + 36);
+    p.x = std::max({W - 256, beside, 4.0f});
+    p.y = 148;
+    p.w = W - 4 - p.x;
+    p.h = H - 108 - p.y;
+    if (p.w <= 0 || p.h <= 0 || items <= 0) return p;
+    // The largest scale at which a page holds a few entries.
+    const int wanted = std::min(items, 3);
+    for (float s : {1.0f, 0.875f, 0.75f, 0.625f, 0.5f}) {
+        const int rows = static_cast<int>(p.h / (kCellH * s));
+        int cols = static_cast<int>(p.w / (kCellW * s));
+        if (rows < 1 || cols < 1) continue;
+        float gridX = p.x, gridW = p.w;
+        if (cols * rows < items) {  // pages, with their arrows at the sides
+            gridX += OwnPanel::kArrowW;
+            gridW -= 2 * OwnPanel::kArrowW;
+            cols = static_cast<int>(gridW / (kCellW * s));
+            if (cols < 1) continue;
+        }
+        const int perPage = std::min(cols * rows, kOwnSlots);
+        p.scale = s;
+        p.cols = cols;
+        p.rows = rows;
+        p.perPage = perPage;
+        p.pages = (items + perPage - 1) / perPage;
+        p.gridX = gridX;
+        p.pitchX = gridW / static_cast<float>(cols);
+        p.pitchY = kCellH * s;
+        if (perPage >= wanted) break;
+    }
+    return p;
 }
 
-void OwnDecks::Refresh() {
-    const std::string chosenFolder = chosen_ >= 0 ? decks_[chosen_].folderName : std::string();
-    decks_.clear();
-    for (DeckInfo& deck : ListDecks(folder_))
-        if (deck.ok && static_cast<int>(decks_.size()) < kMaxOwnDecks) decks_.push_back(std::move(deck));
-    chosen_ = -1;
-    for (int i = 0; i < Count(); ++i)
-        if (!chosenFolder.empty() && decks_[i].folderName == chosenFolder) chosen_ = i;
-    thumbLevel_ = 0;
+std::vector<std::string> NoticeLines(const std::string& outcome, const std::vector<std::string>& notes,
+                                     std::size_t width, std::size_t maxLines) {
+    std::vector<std::string> lines = Wrap(outcome, width);
+    if (lines.size() > maxLines) lines.resize(maxLines);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        std::vector<std::string> more = Wrap(notes[i], width);
+        const std::size_t left = notes.size() - i;
+        // Room for this note and, unless it is the last, the line that counts the rest.
+        if (lines.size() + more.size() + (left > 1 ? 1 : 0) <= maxLines) {
+            lines.insert(lines.end(), more.begin(), more.end());
+            continue;
+        }
+        bool allFiles = true;
+        for (std::size_t k = i; k < notes.size(); ++k) allFiles = allFiles && !notes[k].empty() && notes[k][0] == '"';
+        const std::string rest = "... and " + std::to_string(left) +
+                                 (allFiles ? (left == 1 ? " more file passed over." : " more files passed over.")
+                                           : (left == 1 ? " more note." : " more notes."));
+        if (lines.size() >= maxLines) lines.back() = rest.substr(0, width);
+        else lines.push_back(rest.substr(0, width));
+        break;
+    }
+    return lines;
 }
+
+OwnDecks::OwnDecks(MyApp& app, std::string decksFolder, std::string dataRoot, Importer importer,
+                   std::unique_ptr<JobRunner> runner)
+    : app_(app),
+      dataRoot_(std::move(dataRoot)),
+      library_(std::move(decksFolder), std::move(importer), std::move(runner)) {}
+
+// Closing the window cancels a deck in the making: it leaves no trace.
+OwnDecks::~OwnDecks() { library_.Cancel(); }
 
 void OwnDecks::Start() {
-    Refresh();
-    const std::string remembered = Trimmed(ReadStateFile(folder_ + "/" + kChoiceFile));
-    if (remembered.empty()) return;
-    for (int i = 0; i < Count(); ++i)
-        if (decks_[i].folderName == remembered) chosen_ = i;
-    if (chosen_ >= 0) return;
-    // Said once: the choice is forgotten with it.
-    Say("Your deck \"" + remembered + "\" cannot be read: back to deck " + std::to_string(app_.Deck));
-    RememberChoice();
+    library_.Start();
+    thumbLevel_ = 0;
+    const std::string gone = library_.RememberedGone();
+    if (!gone.empty())
+        Say("Your deck \"" + gone + "\" is gone, so the cards are the built-in ones again.");
 }
 
 DeckRequest OwnDecks::Request() const {
     DeckRequest request;
-    request.decksFolder = folder_;
     request.dataRoot = dataRoot_;
-    // The deck in play, unless a browser is still fetching its sheet: then
-    // the first deck, which every level holds.
-    request.fillDeck = app_.DeckSheetDue ? 1 : app_.Deck;
+    // The deck in play's faces fill a short deck, unless a browser never
+    // fetched that sheet: then the first deck's, which every level holds.
+    const std::string sheet = "Deck_" + app_.rstr(app_.Deck, 2, "0");
+    request.fillDeck = app_.DeckSheetDue || app_.ReachImg(sheet) != AssetReach::Here ? 1 : app_.Deck;
     request.threads = 2;
     return request;
 }
 
 void OwnDecks::Tick() {
-    if (app_.DeckOpen == 0) confirm_ = -1;
-    if (noticeTicks_ > 0) --noticeTicks_;
+    if (app_.DeckOpen == 0) confirm_.clear();
+    if (noticeTicks_ > 0 && !library_.Busy() && !collecting_) --noticeTicks_;
 
-    std::vector<std::string> drops = TakeDroppedPaths();
-    // Only where a deck can be chosen next: the menu, or an open deck box.
-    if (!drops.empty() && importer_ && (app_.Mode == ModeMenu || app_.DeckOpen == 1)) {
-        if (working_) {
-            Say("Still making the last deck: drop the pictures again when it is done");
-        } else if (Count() >= kMaxOwnDecks) {
-            Say("No room for another deck: remove one of yours first");
-        } else {
-            working_ = true;
-            workDone_ = false;
-            SayWorking();
-            worker_ = std::thread([this, drops = std::move(drops), request = Request()] {
-                result_ = importer_(drops, request);
-                workDone_ = true;
-            });
+    // A press on the panel or on the notice is theirs, before any screen
+    // under them sees it.
+    pressClaimed_ = false;
+    if (app_.MDown != 0 && app_.ClickLatch == 0) {
+        bool inPanel = false;
+        for (int i = 0; i < 10; ++i)
+            if (app_.TDown[i] && InPanel(static_cast<float>(app_.TX[i]), static_cast<float>(app_.TY[i])))
+                inPanel = true;
+        if (inPanel) {
+            app_.ClickLatch = 1;
+            pressClaimed_ = true;
+        } else if (PressedOnNotice()) {
+            app_.ClickLatch = 1;
+            noticeTicks_ = std::min(noticeTicks_, kFadeTicks);
         }
     }
-    if (working_ && workDone_) {
-        worker_.join();
-        working_ = false;
-        Finish(result_);
+
+    // The wheel turns the pages of your decks; nothing else takes it.
+    if (const int wheel = TakeWheelSteps(); wheel != 0 && app_.DeckOpen == 1 && Shown() && !Confirming())
+        TurnPage(wheel > 0 ? 1 : -1);
+
+    std::vector<std::string> drops = TakeDroppedPaths();
+    if (!drops.empty() && library_.CanImport()) {
+        std::string problem;
+        if (app_.Mode != ModeMenu && app_.DeckOpen == 0) {
+            Say("Pictures can be dropped in the menu or on the deck box, not during a game.");
+        } else if (library_.StartImport(std::move(drops), Request(), problem)) {
+            SayWorking();
+        } else {
+            Say(problem == "Still making the last deck."
+                    ? "Still making the last deck: drop the pictures again when it is done."
+                    : problem);
+        }
     }
+    if (std::optional<DeckReport> report = library_.TakeOutcome()) Finish(*report);
 
     // A chosen deck whose sheet did not load is as good as gone.
-    if (chosen_ >= 0 && app_.Loading == 0 && !app_.Img[ImgDeck]) {
-        Say("Your deck \"" + decks_[chosen_].name + "\" cannot be read: back to deck " + std::to_string(app_.Deck));
-        chosen_ = -1;
-        RememberChoice();
+    if (const DeckInfo* deck = library_.Chosen(); deck && app_.Loading == 0 && !app_.Img[ImgDeck]) {
+        Say("Your deck \"" + deck->name + "\" cannot be read, so the cards are the built-in ones again.");
+        library_.Forget();
         app_.LoadDeckSheet(false);
     }
 }
@@ -142,12 +205,8 @@ void OwnDecks::MakeFromPictures(const std::vector<Picture>& upright, const std::
 }
 
 bool OwnDecks::BeginPictures() {
-    if (collecting_) {
-        Say("Still making the last deck: give the pictures again when it is done");
-        return false;
-    }
-    if (Count() >= kMaxOwnDecks) {
-        Say("No room for another deck: remove one of yours first");
+    if (collecting_ || library_.Busy()) {
+        Say("Still making the last deck: give the pictures again when it is done.");
         return false;
     }
     collecting_ = std::make_unique<PictureChoice>();
@@ -174,139 +233,311 @@ void OwnDecks::SkipPicture(const std::string& label, const std::string& problem)
 
 void OwnDecks::EndPictures(int leftOut, const std::string& name) {
     if (!collecting_) return;
-    std::unique_ptr<PictureChoice> choice = std::move(collecting_);
+    std::shared_ptr<PictureChoice> choice = std::move(collecting_);
     if (leftOut > 0) choice->LeaveOut(leftOut);
     DeckRequest request = Request();
     request.name = name;
     request.threads = 1;
-    Finish(WriteDeck(std::move(*choice), request));
+    Finish(library_.RunJob([choice](const DeckRequest& r) { return WriteDeck(std::move(*choice), r); }, request));
 }
 
 void OwnDecks::Reload() {
     Start();
-    if (chosen_ >= 0) app_.LoadImg(ImgDeck, SheetName(), 48, 64, 25, 1);
+    thumbPage_ = -1;
+    if (Chosen()) app_.LoadImg(ImgDeck, SheetName(), 48, 64, 25, 1);
 }
 
 void OwnDecks::Finish(const DeckReport& report) {
-    Refresh();
-    std::string text = report.ok ? report.Summary() : report.problem;
-    for (const std::string& note : report.notes) text += ". " + note;
-    Say(text);
+    thumbLevel_ = 0;
+    const std::string outcome = report.ok ? report.Summary() : report.problem;
+    Say(outcome, report.notes);
+    std::string text = outcome;
+    for (const std::string& note : report.notes) text += "\n  " + note;
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
+    // The new deck's page is the one shown.
+    if (report.ok) {
+        const auto slash = report.folder.find_last_of('/');
+        const int at = library_.Find(slash == std::string::npos ? report.folder : report.folder.substr(slash + 1));
+        OwnPanel panel;
+        Panel(panel);
+        if (at >= 0 && panel.perPage > 0) page_ = at / panel.perPage;
+    }
     if (changed) changed();
 }
 
-void OwnDecks::Say(const std::string& text) {
+void OwnDecks::Say(const std::string& text, std::vector<std::string> notes) {
     notice_ = text;
-    noticeTicks_ = kNoticeTicks;
+    noticeNotes_ = std::move(notes);
+    // Longer for more to read.
+    const int lines = 1 + static_cast<int>(noticeNotes_.size());
+    noticeTicks_ = std::min(kNoticeTicks + kTicksPerLine * (lines - 1) + static_cast<int>(text.size()),
+                            kMaxNoticeTicks);
 }
 
-// Shown until the work ends.
-void OwnDecks::SayWorking() {
-    Say("Making a deck of your pictures...");
-    noticeTicks_ = kWorkingTicks;
+std::string OwnDecks::Notice() const {
+    std::string text = notice_;
+    for (const std::string& note : noticeNotes_) text += " " + note;
+    return text;
+}
+
+// Shown while the work goes on.
+void OwnDecks::SayWorking() { Say("Making a deck of your pictures..."); }
+
+bool OwnDecks::PressedOnNotice() const {
+    if (noticeTicks_ <= kFadeTicks || notice_.empty() || app_.Mode != ModeMenu) return false;
+    for (int i = 0; i < 10; ++i)
+        if (app_.TDown[i] && Inside(static_cast<float>(app_.TX[i]), static_cast<float>(app_.TY[i]), noticeBox_[0],
+                                    noticeBox_[1], noticeBox_[2], noticeBox_[3]))
+            return true;
+    return false;
 }
 
 void OwnDecks::DrawNotice() {
+    noticeBox_[2] = noticeBox_[3] = 0;
     if (noticeTicks_ <= 0 || notice_.empty()) return;
     const float W = jscrw, H = jscrh;
     const float advance = static_cast<float>(app_.ImgInfo[3 * app_.FontImg]) * kTextSize;
     const float lineH = static_cast<float>(app_.ImgInfo[3 * app_.FontImg + 1]) * kTextSize;
     if (advance <= 0 || lineH <= 0) return;  // no font yet
-    const auto width = static_cast<std::size_t>((W - 48) / advance);
-    const std::vector<std::string> lines = Wrap(Shown(notice_), width > 8 ? width : 8);
+    // In landscape over the logo, left of the deck box and above the
+    // difficulty buttons; in portrait in the column right of them. Neither
+    // covers a control of the menu.
+    float x0, y0, x1, y1;
+    if (H <= W) {
+        x0 = 8, x1 = W - 260, y0 = 68, y1 = 0.7f * H - 52;
+    } else {
+        x0 = std::max(0.3f * W + 52, 4.0f), x1 = W - 4, y0 = 148, y1 = H - 108;
+    }
+    if (x1 - x0 < 12 * advance) x0 = 4, x1 = W - 4;  // too narrow: the whole width
+    if (y1 - y0 < 3 * lineH + 16) y0 = 4, y1 = H - 4;
+    const auto width = static_cast<std::size_t>((x1 - x0 - 24) / advance);
+    const auto maxLines = static_cast<std::size_t>(std::max(1.0f, (y1 - y0 - 16) / lineH));
+    std::vector<std::string> notes;
+    for (const std::string& note : noticeNotes_) notes.push_back(ForFont(note));
+    const std::vector<std::string> lines = NoticeLines(ForFont(notice_), notes, width > 8 ? width : 8, maxLines);
     std::size_t longest = 0;
-    for (const std::string& line : lines) longest = line.size() > longest ? line.size() : longest;
+    for (const std::string& line : lines) longest = std::max(longest, line.size());
     const float boxW = static_cast<float>(longest) * advance + 24;
     const float boxH = static_cast<float>(lines.size()) * lineH + 16;
     const float alpha = noticeTicks_ < kFadeTicks ? static_cast<float>(noticeTicks_) / kFadeTicks : 1.0f;
-    const float y = H - boxH - 12;
+    const float x = std::floor((x0 + x1 - boxW) / 2), y = y0;
+    noticeBox_[0] = x, noticeBox_[1] = y, noticeBox_[2] = boxW, noticeBox_[3] = boxH;
     app_.ResetDraw();
     app_.SetCol(0, 0, 80, 0.85f * alpha);
-    app_.Rect((W - boxW) / 2, y, boxW, boxH);
+    app_.Rect(x, y, boxW, boxH);
     app_.SetCol(255, 255, 255, alpha);
     app_.SetSize(kTextSize);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        app_.Text(W / 2, y + 8 + lineH * static_cast<float>(i), lines[i], 1, 0);
+        app_.Text(x + 12, y + 8 + lineH * static_cast<float>(i), lines[i], 0, 0);
     app_.ResetDraw();
 }
 
 // ------------------------------------------------------------ the choice
 
 std::string OwnDecks::SheetName() const {
-    return chosen_ >= 0 ? decks_[chosen_].folder + "/" + kSheetName : std::string();
+    const DeckInfo* deck = library_.Chosen();
+    return deck ? deck->folder + "/" + kSheetName : std::string();
 }
 
-DeckTint OwnDecks::Tint() const { return chosen_ >= 0 ? decks_[chosen_].tint : DeckTint{}; }
+DeckTint OwnDecks::Tint() const {
+    const DeckInfo* deck = library_.Chosen();
+    return deck ? deck->tint : DeckTint{};
+}
+
+int OwnDecks::ChosenIndex() const { return library_.Find(library_.ChosenId()); }
 
 void OwnDecks::Choose(int i) {
     if (i < 0 || i >= Count()) return;
     app_.DeckOpen = 0;
-    chosen_ = i;
-    RememberChoice();
+    library_.Choose(Decks()[i].folderName);
+    if (changed) changed();
     app_.PlaySFX(SfxDialog, 1, 1, 0);
     app_.LoadImg(ImgDeck, SheetName(), 48, 64, 25, 1);
 }
 
 void OwnDecks::Forget() {
-    if (chosen_ < 0) return;
-    chosen_ = -1;
-    RememberChoice();
-}
-
-void OwnDecks::RememberChoice() {
-    const std::string content = chosen_ >= 0 ? decks_[chosen_].folderName + "\n" : std::string();
-    WriteStateFileAtomically(folder_ + "/" + kChoiceFile, content);
+    if (!Chosen()) return;
+    library_.Forget();
     if (changed) changed();
 }
 
 // ---------------------------------------------------------- the deck box
 
+void OwnDecks::Opened() {
+    // A deck added from a terminal, or removed, while the game ran.
+    const std::string chosen = library_.ChosenId();
+    library_.Refresh();
+    thumbPage_ = -1;
+    if (!chosen.empty() && !Chosen()) {
+        Say("Your deck is gone, so the cards are the built-in ones again.");
+        app_.LoadDeckSheet(false);
+    }
+    OwnPanel panel;
+    Panel(panel);
+    const int at = ChosenIndex();
+    if (at >= 0 && panel.perPage > 0) page_ = at / panel.perPage;
+}
+
+void OwnDecks::Panel(OwnPanel& panel) const {
+    panel = LayOutOwnPanel(jscrw, jscrh, Items());
+}
+
+bool OwnDecks::InPanel(float x, float y) const {
+    if (app_.DeckOpen != 1 || !Shown()) return false;
+    OwnPanel p;
+    Panel(p);
+    return p.perPage > 0 && Inside(x, y, p.x, p.y, p.w, p.h);
+}
+
 void OwnDecks::LoadThumbnails() {
+    OwnPanel p;
+    Panel(p);
     thumbLevel_ = app_.HDLevel;
-    for (int i = 0; i < kMaxOwnDecks; ++i) {
-        if (i < Count())
-            app_.LoadImg(ImgOwnPick + i, decks_[i].folder + "/" + kThumbnailName, 48, 64, 1, 1);
+    thumbPage_ = page_;
+    for (int j = 0; j < kOwnSlots; ++j) {
+        const int i = page_ * p.perPage + j;
+        if (j < p.perPage && i < Count())
+            app_.LoadImg(ImgOwnPick + j, Decks()[i].folder + "/" + kThumbnailName, 48, 64, 1, 1);
         else
-            app_.Img[ImgOwnPick + i] = nullptr;
+            app_.Img[ImgOwnPick + j] = nullptr;
     }
 }
 
-void OwnDecks::DrawPreviews() {
-    if (Count() == 0) return;
-    if (thumbLevel_ != app_.HDLevel) LoadThumbnails();
-    const bool asking = Confirming();
-    for (int i = 0; i < Count(); ++i) {
-        const Spot at = app_.DeckPreviewAt(kDeckCount + i);
+void OwnDecks::TurnPage(int step) {
+    OwnPanel p;
+    Panel(p);
+    if (p.pages <= 1) return;
+    const int to = std::clamp(page_ + step, 0, p.pages - 1);
+    if (to == page_) return;
+    page_ = to;
+    app_.PlaySFX(SfxClick, step > 0 ? 1.2f : 0.8f, 0.5f, 0);
+}
+
+int OwnDecks::FirstOnPage() const {
+    OwnPanel p;
+    Panel(p);
+    return std::min(page_ * p.perPage, Items() - 1);
+}
+
+void OwnDecks::ShowItem(int item) {
+    OwnPanel p;
+    Panel(p);
+    if (p.perPage > 0 && item >= 0) page_ = item / p.perPage;
+}
+
+Spot OwnDecks::ItemAt(int item) const {
+    OwnPanel p;
+    Panel(p);
+    if (p.perPage <= 0 || item < 0) return Spot{};
+    const int j = item % p.perPage;
+    const float col = static_cast<float>(j % p.cols), row = static_cast<float>(j / p.cols);
+    return Spot{std::round(p.gridX + p.pitchX * (col + 0.5f)), std::round(p.y + p.pitchY * (row + 0.5f)), p.scale};
+}
+
+int OwnDecks::StepItem(int item, int dx, int dy) const {
+    OwnPanel p;
+    Panel(p);
+    if (p.perPage <= 0) return item;
+    const int j = item % p.perPage;
+    if (dy < 0 && j < p.cols) return -1;  // the built-in decks above
+    const int to = item + dx + dy * p.cols;
+    return to >= 0 && to < Items() ? to : item;
+}
+
+void OwnDecks::PressItem(int item) {
+    if (item >= 0 && item < Count()) {
+        Choose(item);
+    } else if (item == Count()) {
+        app_.PlaySFX(SfxDialog, 1, 1, 0);
+        if (pickPictures)
+            pickPictures();
+        else
+            Say("To make a deck of your pictures, drop a folder of them on this window.",
+                {"Or, in a terminal: velkin --add-deck FOLDER"});
+    }
+}
+
+void OwnDecks::DrawPanel() {
+    if (!Shown()) return;
+    OwnPanel p;
+    Panel(p);
+    if (p.perPage <= 0) return;
+    if (page_ >= p.pages) page_ = p.pages - 1;
+    if (thumbLevel_ != app_.HDLevel || thumbPage_ != page_) LoadThumbnails();
+    const bool acts = pressClaimed_ && !Confirming();
+    pressClaimed_ = false;
+    const float s = p.scale;
+
+    app_.ResetDraw();
+    app_.SetCol(0, 0, 0, 0.8f);
+    app_.Rect(p.x, p.y, p.w, p.h);
+    int pressed = -1, mark = -1;
+    const int first = page_ * p.perPage;
+    for (int item = first; item < std::min(Items(), first + p.perPage); ++item) {
+        const Spot at = ItemAt(item);
         app_.ResetDraw();
-        const bool onDeck = app_.Button(ImgOwnPick + i, at.x, at.y, 0) != 0;
+        if (item == Count()) {
+            // The add tile: a card-sized frame with a plus and a word.
+            app_.SetCol(255, 255, 255, 0.25f);
+            app_.Rect(at.x - 22 * s, at.y - 30 * s, 44 * s, 60 * s);
+            app_.SetCol(20, 20, 40, 0.9f);
+            app_.Rect(at.x - 20 * s, at.y - 28 * s, 40 * s, 56 * s);
+            app_.SetCol(120, 255, 120, 1);
+            app_.Rect(at.x - 12 * s, at.y - 12 * s, 24 * s, 6 * s);
+            app_.Rect(at.x - 3 * s, at.y - 21 * s, 6 * s, 24 * s);
+            app_.SetCol(255, 255, 255, 1);
+            app_.SetSize(s);
+            app_.Text(at.x, at.y + 8 * s, "Add", 1, 0);
+            const bool on = app_.MouseIn_Centered(at.x, at.y, 48 * s, 64 * s) != 0;
+            if (on) pressed = item;
+            continue;
+        }
+        const int slot = ImgOwnPick + (item - first);
+        app_.SetSize(s);
+        if (app_.Button(slot, at.x, at.y, 0)) pressed = item;
         // The remove mark sits on the thumbnail's corner and wins over it.
-        app_.SetSize(0.6f);
+        app_.SetSize(0.6f * s);
         app_.SetCol(255, 80, 80, 1);
-        const bool onMark = app_.Button(ImgIcons, at.x + 18, at.y - 26, kIconCross) != 0;
-        if (asking || app_.ClickLatch != 0) continue;
-        if (onMark) {
-            app_.ClickLatch = 1;
-            AskRemove(i);
-        } else if (onDeck) {
-            app_.ClickLatch = 1;
-            Choose(i);
+        if (app_.Button(ImgIcons, at.x + 18 * s, at.y - 26 * s, kIconCross)) mark = item;
+    }
+    int turn = 0;
+    if (p.pages > 1) {
+        // Dim at either end; the page number under the arrows where there is room.
+        const float y = p.ArrowY();
+        app_.ResetDraw();
+        app_.SetSize(0.7f);
+        app_.SetCol(255, 255, 255, page_ > 0 ? 1.0f : 0.3f);
+        app_.SetRot(180);
+        if (app_.Button(ImgIcons, p.PrevX(), y, kIconPlay)) turn = -1;
+        app_.SetRot(0);
+        app_.SetCol(255, 255, 255, page_ + 1 < p.pages ? 1.0f : 0.3f);
+        if (app_.Button(ImgIcons, p.NextX(), y, kIconPlay)) turn = 1;
+        if (p.h >= 80) {
+            app_.SetCol(255, 255, 255, 1);
+            app_.SetSize(1);
+            app_.Text(p.PrevX(), y + 16, std::to_string(page_ + 1), 1, 0);
+            app_.Text(p.NextX(), y + 16, std::to_string(p.pages), 1, 0);
         }
     }
     app_.ResetDraw();
+    if (!acts) return;
+    if (mark >= 0) AskRemove(mark);
+    else if (pressed >= 0) PressItem(pressed);
+    else if (turn != 0) TurnPage(turn);
 }
 
 void OwnDecks::AskRemove(int i) {
     if (i < 0 || i >= Count()) return;
-    confirm_ = i;
+    confirm_ = Decks()[i].folderName;
     confirmSel_ = 0;
     app_.PlaySFX(SfxDialog, 1, 1, 0);
 }
 
 void OwnDecks::ConfirmBox() {
-    if (confirm_ < 0 || confirm_ >= Count()) {
-        confirm_ = -1;
+    const int at = library_.Find(confirm_);
+    if (at < 0) {  // removed meanwhile, from elsewhere
+        confirm_.clear();
         return;
     }
     const float W = jscrw;
@@ -316,7 +547,7 @@ void OwnDecks::ConfirmBox() {
     app_.Rect(x0 + 8, 8, 240, boxH - 16);
     app_.SetCol(255, 255, 255, 1);
     app_.SetSize(kTextSize);
-    std::string name = Shown(decks_[confirm_].name);
+    std::string name = ForFont(Decks()[at].name);
     if (name.size() > 20) name = name.substr(0, 19) + "~";
     app_.Text(x0 + 128, 16, "Remove deck", 1, 0);
     app_.Text(x0 + 128, 34, "\"" + name + "\"?", 1, 0);
@@ -332,6 +563,7 @@ void OwnDecks::ConfirmBox() {
     app_.DrawRing(confirmSel_ == 1 ? removeX : keepX, y, kRingSize);
     app_.ResetDraw();
 
+    // The question has every key while it shows, however it was opened.
     int answer = -1;  // 0 keep, 1 remove
     if (app_.ClickLatch == 0 && (onRemove || onKeep)) {
         app_.ClickLatch = 1;
@@ -344,27 +576,24 @@ void OwnDecks::ConfirmBox() {
     } else if (app_.TakeKey(PlayRight)) {
         confirmSel_ = 0;
         app_.PlaySFX(SfxClick, 1.2f, 0.5f, 0);
-    } else if (app_.Mode != ModeMenu && app_.TakeKey(PlayBack)) {
-        answer = 0;  // in the menu the tick closes the whole box
+    } else if (app_.TakeKey(PlayBack)) {
+        answer = 0;
     }
     if (answer < 0) return;
 
-    const DeckInfo deck = decks_[confirm_];
-    confirm_ = -1;
+    const std::string id = confirm_;
+    const std::string name0 = Decks()[at].name;
+    confirm_.clear();
     app_.PlaySFX(SfxDialog, 1, 1, 0);
     if (answer == 0) return;
-    const bool wasChosen = chosen_ >= 0 && decks_[chosen_].folderName == deck.folderName;
-    const RemoveResult removed = RemoveDeck(folder_, deck.name);
-    Refresh();
+    const bool wasChosen = library_.ChosenId() == id;
+    const RemoveResult removed = library_.Remove(id);
+    thumbPage_ = -1;
     if (!removed.ok) {
-        Say(removed.problem);
+        Say("The deck \"" + name0 + "\" was not removed: " + removed.problem + ".");
         return;
     }
-    Say("Deck \"" + deck.name + "\" removed");
-    if (wasChosen) {
-        RememberChoice();
-        app_.LoadDeckSheet(false);
-    } else if (changed) {
-        changed();
-    }
+    Say("The deck \"" + name0 + "\" is removed.");
+    if (wasChosen) app_.LoadDeckSheet(false);
+    if (changed) changed();
 }

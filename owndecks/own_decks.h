@@ -1,59 +1,92 @@
-// Decks of the player's own pictures, in the game: the list that follows the
-// eight built-in decks in the deck box, the choice of one (kept in a small
-// file beside the decks, so the saved state's deck stays a built-in number),
-// pictures dropped on the window made into a deck in the background, removal
-// with a confirmation, and the notice that says what happened. The game has
-// one only where decks can be kept (MyApp::Own); without it, and while no
-// deck of your own exists, the game is exactly the game without it.
+// Decks of your own in the game: the deck box's panel of them (pages of
+// thumbnails below the eight built-in decks, in the room no other control
+// uses, with an "add pictures" tile after them), the question before a
+// removal, and the notice that says what happened. It reads and drives the
+// deck library (deck_library.h), which keeps the decks. The game has one
+// only where decks can be kept (MyApp::Own); while no deck of your own
+// exists the game draws and plays exactly as without it.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "../framework/decks/deck_maker.h"
+#include "deck_library.h"
 
 class MyApp;
+struct Spot;
 
-// Up to this many decks of your own, in rows of four under the built-in ones.
-constexpr int kMaxOwnDecks = 16;
-// Their thumbnails take these image slots.
+// Thumbnails of the page shown take these image slots, at most this many.
 constexpr int ImgOwnPick = 10;
+constexpr int kOwnSlots = 16;
+
+// Where the panel of your decks stands: right of the difficulty buttons,
+// below the built-in box, above the credits button, in pages of a grid.
+struct OwnPanel {
+    float x = 0, y = 0, w = 0, h = 0;
+    float scale = 1;     // of the thumbnails
+    int cols = 0, rows = 0;
+    int perPage = 0;     // 0: no room at all
+    int pages = 0;
+    float pitchX = 0, pitchY = 0;
+    float gridX = 0;     // the grid's left edge: after the page arrow when paged
+    // The page arrows stand at the panel's left and right ends, mid-height.
+    float ArrowY() const { return y + h / 2; }
+    float PrevX() const { return x + kArrowW / 2; }
+    float NextX() const { return x + w - kArrowW / 2; }
+    static constexpr float kArrowW = 24;
+};
+// The panel for `items` entries (your decks and the add tile) on a W by H
+// screen.
+OwnPanel LayOutOwnPanel(float W, float H, int items);
+
+// What a notice shows: the outcome, then a few lines, then how many more.
+std::vector<std::string> NoticeLines(const std::string& outcome, const std::vector<std::string>& notes,
+                                     std::size_t width, std::size_t maxLines);
 
 class OwnDecks {
 public:
-    // Makes a deck from files and folders (the desktop's importer); runs on
-    // a thread of its own, so it must touch nothing of the game.
-    using Importer = std::function<DeckReport(const std::vector<std::string>& paths, const DeckRequest&)>;
+    using Importer = DeckLibrary::Importer;
 
-    OwnDecks(MyApp& app, std::string decksFolder, std::string dataRoot, Importer importer);
+    OwnDecks(MyApp& app, std::string decksFolder, std::string dataRoot, Importer importer,
+             std::unique_ptr<JobRunner> runner = ThreadRunner());
     ~OwnDecks();
     OwnDecks(const OwnDecks&) = delete;
     OwnDecks& operator=(const OwnDecks&) = delete;
 
     // After the saved state is read: the list, and the remembered choice
-    // (gone or broken: back to the saved built-in deck, said once).
+    // (gone: back to the saved built-in deck, said once).
     void Start();
-    // Once per tick before the screens: drops, a finished import.
+    // Once per tick before the screens: drops, a finished job, and a press
+    // on the panel or the notice, which no control under them may take.
     void Tick();
     // The notice, over everything.
     void DrawNotice();
 
     // ---- the deck in play ----
-    bool Chosen() const { return chosen_ >= 0; }
+    bool Chosen() const { return library_.Chosen() != nullptr; }
     std::string SheetName() const;  // for slot 1: the chosen deck's sheet
     DeckTint Tint() const;
     void Choose(int i);             // decks of your own count from 0
     void Forget();                  // a built-in deck was chosen
 
     // ---- the deck box ----
-    int Count() const { return static_cast<int>(decks_.size()); }
-    int ChosenIndex() const { return chosen_; }
-    void DrawPreviews();            // thumbnails and remove marks, with their pointer
-    bool Confirming() const { return confirm_ >= 0; }
+    int Count() const { return library_.Count(); }
+    int ChosenIndex() const;
+    bool Shown() const { return Count() > 0; }  // the panel is in the box
+    int Items() const { return Count() + 1; }   // your decks, then the add tile
+    void Opened();                  // the box opens: the list from disk again
+    void DrawPanel();               // the panel, with its pointer input
+    Spot ItemAt(int item) const;    // where it stands when its page shows
+    void ShowItem(int item);        // turns to its page
+    int StepItem(int item, int dx, int dy) const;  // -1: off the panel upward
+    void PressItem(int item);       // choose a deck, or add pictures
+    int Page() const { return page_; }
+    int FirstOnPage() const;
+    void TurnPage(int step);
+    bool Confirming() const { return !confirm_.empty(); }
+    bool TakesKeys() const { return Confirming(); }  // the question has every key
     void AskRemove(int i);
     void ConfirmBox();              // the question over the deck box, with its input
 
@@ -69,41 +102,45 @@ public:
     void SkipPicture(const std::string& label, const std::string& problem);
     void EndPictures(int leftOut, const std::string& name);
     // The decks folder was filled from elsewhere after Start (the browser's
-    // storage comes in late): the list and the remembered choice again,
-    // with the chosen deck's cards.
+    // storage comes in late, or another tab changed it): the list and the
+    // remembered choice again, with the chosen deck's cards.
     void Reload();
 
     // Called after the decks folder changed (the browser saves its storage).
     std::function<void()> changed;
+    // The add tile's action where the platform can show a picture picker;
+    // unset, the tile says how to drop a folder.
+    std::function<void()> pickPictures;
 
-    const std::vector<DeckInfo>& Decks() const { return decks_; }
-    const std::string& Notice() const { return notice_; }
+    DeckLibrary& Library() { return library_; }
+    const std::vector<DeckInfo>& Decks() const { return library_.Decks(); }
+    // The notice's whole text: the outcome, then each note.
+    std::string Notice() const;
 
 private:
-    void Refresh();
-    void Say(const std::string& text);
+    void Say(const std::string& text, std::vector<std::string> notes = {});
     void SayWorking();
     void Finish(const DeckReport& report);
-    void RememberChoice();
     void LoadThumbnails();
+    void Panel(OwnPanel& panel) const;
+    bool InPanel(float x, float y) const;
+    bool PressedOnNotice() const;
     DeckRequest Request() const;
 
     MyApp& app_;
-    std::string folder_, dataRoot_;
-    Importer importer_;
-    std::vector<DeckInfo> decks_;  // playable ones, in name order
-    int chosen_ = -1;
+    std::string dataRoot_;
+    DeckLibrary library_;
+    int page_ = 0;
     int thumbLevel_ = 0;           // HDLevel the thumbnails were loaded at; 0 stale
+    int thumbPage_ = -1;
     std::string notice_;
+    std::vector<std::string> noticeNotes_;
     int noticeTicks_ = 0;
-    int confirm_ = -1;             // the deck asked about
+    float noticeBox_[4] = {0, 0, 0, 0};  // where it was drawn last
+    bool pressClaimed_ = false;    // this tick's press is the panel's
+    std::string confirm_;          // the deck asked about, by identity
     int confirmSel_ = 0;           // 0 keep, 1 remove
 
     // Pictures the page is handing over (BeginPictures to EndPictures).
     std::unique_ptr<PictureChoice> collecting_;
-
-    std::thread worker_;
-    std::atomic<bool> workDone_{false};
-    bool working_ = false;
-    DeckReport result_;
 };

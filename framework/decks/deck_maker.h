@@ -8,6 +8,7 @@
 // (which decodes by itself) both end here.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ struct DeckRequest {
     int fillDeck = 1;         // the built-in deck whose faces fill a short deck
     int threads = 1;          // for encoding the sheets; 1 where there are none
     FileWriter* writer = nullptr;  // null: the real files
+    const std::atomic<bool>* cancel = nullptr;  // set: stop, and leave nothing
 };
 
 struct DeckReport {

@@ -193,8 +193,11 @@ std::string UniqueDeckName(const std::string& wanted, const std::vector<DeckInfo
         return false;
     };
     if (!taken(wanted)) return wanted;
+    // The number must survive the length limit: the name is cut to make room
+    // for it, else "name (2)" would be cut back to "name" for ever.
     for (int n = 2;; ++n) {
-        std::string candidate = wanted + " (" + std::to_string(n) + ")";
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        std::string candidate = CleanName(wanted, kMaxNameBytes - suffix.size()) + suffix;
         if (!taken(candidate)) return candidate;
     }
 }
@@ -339,6 +342,31 @@ std::vector<DeckInfo> ListDecks(const std::string& decksFolder) {
     return decks;
 }
 
+RemoveResult RemoveDeckFolder(const std::string& decksFolder, const std::string& folderName) {
+    RemoveResult result;
+    if (folderName.empty() || folderName[0] == '.' || folderName.find('/') != std::string::npos) {
+        result.problem = "no such deck";
+        return result;
+    }
+    const std::string folder = decksFolder + "/" + folderName;
+    if (!IsFolder(folder)) {
+        result.problem = "the deck is already gone";
+        return result;
+    }
+    result.name = LoadDeckInfo(folder).name;
+    if (result.name.empty()) result.name = CleanName(folderName);
+    const std::string gone = decksFolder + "/" + kGonePrefix + RandomTag();
+    if (::rename(folder.c_str(), gone.c_str()) != 0) {
+        result.problem = "cannot remove the deck " + QuotedName(result.name) + ": " + ErrnoText();
+        return result;
+    }
+    SyncFolder(decksFolder);
+    RemoveTree(gone);
+    SweepLeftovers(decksFolder);
+    result.ok = true;
+    return result;
+}
+
 RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name) {
     RemoveResult result;
     const std::vector<DeckInfo> decks = ListDecks(decksFolder);
@@ -356,17 +384,7 @@ RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name)
         result.problem = "no deck named \"" + CleanName(name) + "\"";
         return result;
     }
-    result.name = found->name;
-    const std::string gone = decksFolder + "/" + kGonePrefix + RandomTag();
-    if (::rename(found->folder.c_str(), gone.c_str()) != 0) {
-        result.problem = "cannot remove " + found->folder + ": " + ErrnoText();
-        return result;
-    }
-    SyncFolder(decksFolder);
-    RemoveTree(gone);
-    SweepLeftovers(decksFolder);
-    result.ok = true;
-    return result;
+    return RemoveDeckFolder(decksFolder, found->folderName);
 }
 
 bool FileWriter::WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,

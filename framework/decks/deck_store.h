@@ -53,7 +53,10 @@ struct RemoveResult {
     std::string name;     // the deck removed
     std::string problem;  // why not
 };
-// Removes the deck named `name` (the one in the folder that name gives,
+// Removes the deck in decksFolder/folderName: the game's way, by the deck's
+// identity, never by a shown name two decks may share.
+RemoveResult RemoveDeckFolder(const std::string& decksFolder, const std::string& folderName);
+// The terminal's way: removes the deck named `name` (the one in the folder that name gives,
 // when copies share it) or, failing that, the deck folder of that name.
 // The deck first leaves the store by a rename, so it is gone whole even if
 // deleting its files is cut short.
@@ -63,7 +66,8 @@ RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name)
 // line-separating and bidirectional-override characters replaced by '_',
 // spaces at both ends trimmed, and at most maxBytes long without cutting a
 // character.
-std::string CleanName(std::string_view raw, std::size_t maxBytes = 120);
+constexpr std::size_t kMaxNameBytes = 120;
+std::string CleanName(std::string_view raw, std::size_t maxBytes = kMaxNameBytes);
 // CleanName in double quotes, as notes name a picture or folder.
 std::string QuotedName(std::string_view raw);
 // A deck name as a folder name that does just that: no '/', no '\\', no

@@ -136,6 +136,7 @@ bool DesktopPlatform::Open(const char* title, int width, int height, bool fullsc
     glfwSetWindowIconifyCallback(window_, OnIconify);
     glfwSetWindowFocusCallback(window_, OnFocus);
     glfwSetDropCallback(window_, OnDrop);
+    glfwSetScrollCallback(window_, OnScroll);
     glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
     glfwSetWindowSizeCallback(window_, OnWindowSize);
     glfwSetWindowRefreshCallback(window_, OnRefresh);
@@ -289,6 +290,16 @@ void DesktopPlatform::OnDrop(GLFWwindow* window, int count, const char** paths) 
     if (DesktopPlatform* p = From(window))
         for (int i = 0; i < count; ++i)
             if (paths[i]) p->drops_.emplace_back(paths[i]);
+}
+
+void DesktopPlatform::OnScroll(GLFWwindow* window, double, double dy) {
+    if (DesktopPlatform* p = From(window)) p->wheel_ -= dy;  // GLFW's positive is away
+}
+
+int DesktopPlatform::TakeWheel() {
+    const int steps = static_cast<int>(wheel_);  // whole notches; the rest waits
+    wheel_ -= steps;
+    return steps;
 }
 
 void DesktopPlatform::OnRefresh(GLFWwindow* window) {

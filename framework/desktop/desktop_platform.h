@@ -48,6 +48,7 @@ public:
     bool Minimized() override { return minimized_; }
     int FocusLosses() override { return focusLosses_; }
     std::vector<std::string> TakeDrops() override { return std::exchange(drops_, {}); }
+    int TakeWheel() override;
     int DeviceWidth() override { return fbWidth_; }
     int DeviceHeight() override { return fbHeight_; }
 
@@ -102,6 +103,7 @@ private:
     static void OnIconify(GLFWwindow* window, int iconified);
     static void OnFocus(GLFWwindow* window, int focused);
     static void OnDrop(GLFWwindow* window, int count, const char** paths);
+    static void OnScroll(GLFWwindow* window, double dx, double dy);
     static void OnRefresh(GLFWwindow* window);
     static void OnFramebufferSize(GLFWwindow* window, int width, int height);
     static void OnWindowSize(GLFWwindow* window, int width, int height);
@@ -117,6 +119,7 @@ private:
     bool minimized_ = false;
     int focusLosses_ = 0;
     std::vector<std::string> drops_;
+    double wheel_ = 0;  // notches not yet taken; touchpads give fractions
     int fbWidth_ = 0, fbHeight_ = 0;  // pixels
     int winWidth_ = 0, winHeight_ = 0;  // window units, what the cursor is in
     double cursorX_ = 0, cursorY_ = 0;  // window units

@@ -57,6 +57,8 @@ public:
     // Drops: a test puts paths here; the game takes them on its next ask.
     std::vector<std::string> TakeDrops() override { return std::exchange(drops, {}); }
     std::vector<std::string> drops;
+    int TakeWheel() override { return std::exchange(wheel, 0); }
+    int wheel = 0;  // scripted notches
     void SetFocused(bool on) {
         if (focused && !on) ++focusLosses;
         focused = on;

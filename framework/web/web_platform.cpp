@@ -49,6 +49,12 @@ EM_BOOL OnCanvasMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
 }
 
+// The page never scrolls under the game; the wheel turns the deck box's pages.
+EM_BOOL OnCanvasWheel(int, const EmscriptenWheelEvent* e, void* user) {
+    From(user)->OnWheel(e->deltaY);
+    return EM_TRUE;
+}
+
 // Releases are taken from the whole window, so one outside the canvas (or
 // outside the page, while dragging) still lets go.
 EM_BOOL OnWindowMouseUp(int, const EmscriptenMouseEvent* e, void* user) {
@@ -112,6 +118,7 @@ bool WebPlatform::Open(const char* canvas) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKeyEvent);
     emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnCanvasMouse);
     emscripten_set_mousemove_callback(canvas, this, EM_TRUE, OnCanvasMouse);
+    emscripten_set_wheel_callback(canvas, this, EM_TRUE, OnCanvasWheel);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnWindowMouseUp);
     emscripten_set_touchstart_callback(canvas, this, EM_TRUE, OnTouchEvent);
     emscripten_set_touchmove_callback(canvas, this, EM_TRUE, OnTouchEvent);

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "../al/channels.h"
+#include <utility>
+
 #include "../gl/renderer.h"
 #include "../input/input_state.h"
 #include "../input/touch_slots.h"
@@ -41,6 +43,8 @@ public:
     bool CloseRequested() override { return false; }
     bool Minimized() override { return hidden_; }
     int FocusLosses() override { return focusLosses_; }
+    int TakeWheel() override { return std::exchange(wheel_, 0); }
+    void OnWheel(double dy) { wheel_ += dy > 0 ? 1 : dy < 0 ? -1 : 0; }  // a notch per event
     int DeviceWidth() override { return width_; }
     int DeviceHeight() override { return height_; }
 
@@ -112,6 +116,7 @@ private:
     TouchSlots touches_;
     bool hidden_ = false;
     int focusLosses_ = 0;
+    int wheel_ = 0;
     int width_ = 1, height_ = 1;          // canvas pixels
     double cssWidth_ = 1, cssHeight_ = 1;  // what pointer positions come in
     float mouseX_ = 0, mouseY_ = 0;        // canvas pixels

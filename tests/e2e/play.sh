@@ -644,14 +644,15 @@ scenario_owndeck() {
   menu_at_rest
   # A real drag and drop (XDND), as from a file manager.
   "$E2E_PYTHON" "$E2E_DIR/xdnd_drop.py" "$win" 320 240 "$pics" || fail "the window did not take the drop"
-  wait_for 20 "the new deck" grep -q "^New deck \"$name\": 3 pictures" "$work/game.out"
+  wait_for 20 "the new deck" grep -q "^New deck \"$name\"" "$work/game.out"
   note "dropped: $(grep '^New deck' "$work/game.out")"
 
   click $((640 - 38)) 38
   sleep 0.3
   shot deck-box-own
-  click $((640 - 224)) $((36 + 144))
-  wait_for 5 "the choice to be kept" grep -qxF "$name" "$run/decks/chosen"
+  # Your decks' panel, below the built-in box and right of the Hard button.
+  click 469 184
+  wait_for 5 "the choice to be kept" grep -qxF "$name" "$run/decks/.chosen"
 
   # All three levels: the -hd files at 640x480, then 600x450 and 1240x930
   # (each size change ends the game and loads the pictures again).
@@ -686,7 +687,7 @@ scenario_owndeck() {
   shot remove-question
   key Left space
   wait_for 5 "the deck to be removed" test ! -e "$run/decks/$name"
-  [ -s "$run/decks/chosen" ] && fail "the removed deck is still the chosen one: $(cat "$run/decks/chosen")"
+  [ -s "$run/decks/.chosen" ] && fail "the removed deck is still the chosen one: $(cat "$run/decks/.chosen")"
   key Escape Escape space
   see game 10
   local share

@@ -4,18 +4,17 @@
 // restart beside the decks, not in the saved state; removing it by keys
 // asks first and goes back to the saved built-in deck; a remembered deck
 // that is gone falls back once, saying so; drops during play are left.
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/pictures/import.h"
 #include "harness.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"
+#include "app/myapp.h"
 
 namespace {
 
@@ -37,19 +36,18 @@ std::string PictureFolder(const TempDir& dir, const std::string& name, int count
 // The game over the repository's data, with decks of your own kept in `home`.
 struct OwnGame {
     explicit OwnGame(const TempDir& home, bool withDecks = true) {
-        if (withDecks) h.app->Own = std::make_unique<OwnDecks>(*h.app, home / "decks", SourcePath("data/"), FileImporter());
+        // The job runs within the tick that takes the drop: no waiting on a clock.
+        if (withDecks)
+            h.app->Own = std::make_unique<OwnDecks>(*h.app, home / "decks", SourcePath("data/"), FileImporter(),
+                                                    InlineRunner());
         h.StartAndLoad();
         h.Tick(40);
     }
     OwnDecks& own() { return *h.app->Own; }
-    // Ticks until the drop's deck is made (the worker is a real thread).
+    // The drop's deck is made in the tick that takes it.
     bool AwaitNotice(const std::string& start) {
-        for (int i = 0; i < 1000; ++i) {
-            if (own().Notice().rfind(start, 0) == 0) return true;
-            h.Tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        h.Tick();
+        return own().Notice().rfind(start, 0) == 0;
     }
     std::string LastDeckSheet() const {
         for (auto it = h.hl.opened.rbegin(); it != h.hl.opened.rend(); ++it)
@@ -124,20 +122,23 @@ TEST(OwnDecks, ADropBecomesADeckThatIsChosenAndKeptAcrossARestart) {
         EXPECT_EQ(g.own().Notice().rfind("New deck \"Holiday\": 3 pictures", 0), 0u) << g.own().Notice();
         ASSERT_EQ(g.own().Count(), 1);
 
-        // The box gains a row; its thumbnail is the first of yours.
+        // The box keeps its size; your decks' panel lies below it, its
+        // first thumbnail the first of yours.
         g.h.Click(640 - 38, 38);
         ASSERT_EQ(g.h.app->DeckOpen, 1);
         const auto thumbs = g.h.ImagesOf(ImgOwnPick);
         ASSERT_EQ(thumbs.size(), 1u);
-        EXPECT_EQ(thumbs[0].x, 640 - 224);
-        EXPECT_EQ(thumbs[0].y, 36 + 2 * 72);
-        bool tallBox = false;
+        const Spot first = g.own().ItemAt(0);
+        EXPECT_EQ(thumbs[0].x, first.x);
+        EXPECT_EQ(thumbs[0].y, first.y);
+        EXPECT_GT(first.y - 32, 144);
+        bool box = false;
         for (const auto& r : g.h.Records())
-            if (r.kind == kRectKind && r.x == 640 - 256 && r.h == 144 + 72) tallBox = true;
-        EXPECT_TRUE(tallBox);
+            if (r.kind == kRectKind && r.x == 640 - 256 && r.y == 0 && r.h == 144) box = true;
+        EXPECT_TRUE(box);
 
         const int deck = g.h.app->Deck;
-        g.h.Click(640 - 224, 36 + 2 * 72);
+        g.h.Click(first.x, first.y);
         EXPECT_EQ(g.h.app->DeckOpen, 0);
         EXPECT_TRUE(g.own().Chosen());
         EXPECT_EQ(g.LastDeckSheet(), home / "decks/Holiday/Deck-hd.png");
@@ -178,7 +179,7 @@ TEST(OwnDecks, RemovingByKeysAsksFirstThenGoesBackToTheBuiltInDeck) {
     EXPECT_FALSE(fs::exists(home / "decks/Pets"));
     EXPECT_FALSE(g.own().Chosen());
     EXPECT_EQ(g.LastDeckSheet(), SourcePath("data/") + "Deck_0" + std::to_string(g.h.app->Deck) + "-hd.png");
-    EXPECT_EQ(g.own().Notice(), "Deck \"Pets\" removed");
+    EXPECT_EQ(g.own().Notice(), "The deck \"Pets\" is removed.");
 }
 
 TEST(OwnDecks, AGoneDeckFallsBackOnceAndDropsDuringPlayAreLeft) {
@@ -188,16 +189,18 @@ TEST(OwnDecks, AGoneDeckFallsBackOnceAndDropsDuringPlayAreLeft) {
     {
         OwnGame g(home);
         EXPECT_FALSE(g.own().Chosen());
-        EXPECT_EQ(g.own().Notice(), "Your deck \"Gone\" cannot be read: back to deck 1");
+        const std::string gone = "Your deck \"Gone\" is gone, so the cards are the built-in ones again.";
+        EXPECT_EQ(g.own().Notice(), gone);
         EXPECT_EQ(g.LastDeckSheet(), SourcePath("data/") + "Deck_01-hd.png");
 
-        // In a running game a drop is not taken up.
+        // In a running game a drop is not taken up, and the game says so.
         g.h.Tap(KeySpace);
         g.h.Tick(5);
         ASSERT_EQ(g.h.app->Mode, ModeGame);
         g.h.hl.drops = {home / "decks"};
         g.h.Tick(20);
-        EXPECT_EQ(g.own().Notice(), "Your deck \"Gone\" cannot be read: back to deck 1");
+        EXPECT_EQ(g.own().Notice(), "Pictures can be dropped in the menu or on the deck box, not during a game.");
+        EXPECT_EQ(g.own().Count(), 0);
         EXPECT_TRUE(g.h.hl.drops.empty());
     }
     OwnGame again(home);

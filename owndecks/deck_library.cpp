@@ -1,0 +1,215 @@
+// The deck library (see deck_library.h): the list, the remembered choice,
+// removal by identity, and the one job at a time.
+#include "deck_library.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "../framework/files/state_file.h"
+
+namespace {
+
+// The choice is kept under a hidden name, which no deck folder can have.
+// Older games kept it as "chosen", where a deck of that name collided.
+constexpr const char* kChoiceFile = ".chosen";
+constexpr const char* kOldChoiceFile = "chosen";
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+bool IsPlainFile(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+#if defined(__cpp_exceptions) && !defined(__EMSCRIPTEN__)
+class Threaded : public JobRunner {
+public:
+    ~Threaded() override { Wait(); }
+    bool Start(std::function<void()> work, std::string& problem) override {
+        Wait();
+        try {
+            thread_ = std::thread(std::move(work));
+        } catch (const std::system_error& e) {
+            problem = "the game could not start making it (" + std::string(e.what()) + ")";
+            return false;
+        }
+        return true;
+    }
+    void Wait() override {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+#endif
+
+class Inline : public JobRunner {
+public:
+    bool Start(std::function<void()> work, std::string&) override {
+        work();
+        return true;
+    }
+    void Wait() override {}
+};
+
+}  // namespace
+
+// The browser build has neither threads nor exceptions: its jobs run at once.
+std::unique_ptr<JobRunner> ThreadRunner() {
+#if defined(__cpp_exceptions) && !defined(__EMSCRIPTEN__)
+    return std::make_unique<Threaded>();
+#else
+    return std::make_unique<Inline>();
+#endif
+}
+std::unique_ptr<JobRunner> InlineRunner() { return std::make_unique<Inline>(); }
+
+DeckLibrary::DeckLibrary(std::string folder, Importer importer, std::unique_ptr<JobRunner> runner)
+    : folder_(std::move(folder)), importer_(std::move(importer)), runner_(std::move(runner)) {}
+
+DeckLibrary::~DeckLibrary() { Cancel(); }
+
+void DeckLibrary::Refresh() {
+    decks_.clear();
+    for (DeckInfo& deck : ListDecks(folder_))
+        if (deck.ok) decks_.push_back(std::move(deck));
+    // A chosen deck removed from elsewhere is no longer chosen.
+    if (!chosen_.empty() && Find(chosen_) < 0) chosen_.clear();
+}
+
+int DeckLibrary::Find(const std::string& id) const {
+    for (int i = 0; i < Count(); ++i)
+        if (decks_[i].folderName == id) return i;
+    return -1;
+}
+
+void DeckLibrary::Start() {
+    rememberedGone_.clear();
+    std::string remembered = Trimmed(ReadStateFile(folder_ + "/" + kChoiceFile));
+    const std::string old = folder_ + "/" + kOldChoiceFile;
+    const bool oldFile = IsPlainFile(old);
+    if (remembered.empty() && oldFile) remembered = Trimmed(ReadStateFile(old));
+    chosen_.clear();
+    Refresh();
+    if (remembered.empty()) return;
+    if (Find(remembered) >= 0) {
+        chosen_ = remembered;
+        if (oldFile) Remember();  // moved to where it can collide with nothing
+    } else {
+        rememberedGone_ = remembered;
+        Remember();  // forgotten, so it is said once
+    }
+}
+
+const DeckInfo* DeckLibrary::Chosen() const {
+    const int i = chosen_.empty() ? -1 : Find(chosen_);
+    return i >= 0 ? &decks_[i] : nullptr;
+}
+
+std::string DeckLibrary::ChosenId() const { return Chosen() ? chosen_ : std::string(); }
+
+bool DeckLibrary::Choose(const std::string& id) {
+    if (Find(id) < 0) return false;
+    chosen_ = id;
+    Remember();
+    return true;
+}
+
+void DeckLibrary::Forget() {
+    if (chosen_.empty()) return;
+    chosen_.clear();
+    Remember();
+}
+
+void DeckLibrary::Remember() {
+    WriteStateFileAtomically(folder_ + "/" + kChoiceFile, chosen_.empty() ? std::string() : chosen_ + "\n");
+    const std::string old = folder_ + "/" + kOldChoiceFile;
+    if (IsPlainFile(old)) ::unlink(old.c_str());
+}
+
+RemoveResult DeckLibrary::Remove(const std::string& id) {
+    RemoveResult result = RemoveDeckFolder(folder_, id);
+    const bool wasChosen = !chosen_.empty() && chosen_ == id;
+    Refresh();
+    if (result.ok && wasChosen) {
+        chosen_.clear();
+        Remember();
+    }
+    return result;
+}
+
+bool DeckLibrary::StartImport(std::vector<std::string> paths, DeckRequest request, std::string& problem) {
+    if (!importer_) {
+        problem = "Pictures cannot be read here.";
+        return false;
+    }
+    return StartJob(
+        [importer = importer_, paths = std::move(paths)](const DeckRequest& r) { return importer(paths, r); },
+        std::move(request), problem);
+}
+
+bool DeckLibrary::StartJob(Job job, DeckRequest request, std::string& problem) {
+    if (busy_) {
+        problem = "Still making the last deck.";
+        return false;
+    }
+    busy_ = true;
+    cancel_ = false;
+    done_ = false;
+    request.decksFolder = folder_;
+    request.cancel = &cancel_;
+    std::string why;
+    const bool started = runner_->Start(
+        [this, job = std::move(job), request = std::move(request)] {
+            report_ = job(request);
+            done_ = true;
+        },
+        why);
+    if (!started) {
+        busy_ = false;
+        problem = "No deck was made: " + why + ".";
+    }
+    return started;
+}
+
+DeckReport DeckLibrary::RunJob(const Job& job, DeckRequest request) {
+    if (busy_) {
+        DeckReport report;
+        report.problem = "Still making the last deck.";
+        return report;
+    }
+    request.decksFolder = folder_;
+    DeckReport report = job(request);
+    Refresh();
+    return report;
+}
+
+std::optional<DeckReport> DeckLibrary::TakeOutcome() {
+    if (!busy_ || !done_) return std::nullopt;
+    runner_->Wait();
+    busy_ = false;
+    Refresh();
+    return std::move(report_);
+}
+
+void DeckLibrary::Cancel() {
+    if (!busy_) return;
+    cancel_ = true;
+    runner_->Wait();
+    busy_ = false;
+    // Made in the moment before the cancel was seen: it goes too.
+    if (report_.ok && !report_.folder.empty()) {
+        const auto slash = report_.folder.find_last_of('/');
+        RemoveDeckFolder(folder_, slash == std::string::npos ? report_.folder : report_.folder.substr(slash + 1));
+    }
+    report_ = DeckReport{};
+    Refresh();
+}

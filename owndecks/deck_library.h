@@ -1,0 +1,94 @@
+// Decks of your own as a library: the list of decks on disk, the choice of
+// one (remembered beside them), removal, and making a deck as a job. No
+// drawing and no game object: the deck box reads it and asks it to act.
+// Every deck is named by its identity, its folder's name, never by the name
+// it shows or its place in the list, which change under a question's feet.
+// One job at a time; it can be cancelled, and a cancelled job leaves no deck.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../framework/decks/deck_maker.h"
+
+// Where a deck-making job runs: a thread of its own in the game, the
+// calling thread in tests and in the browser, which has no threads.
+class JobRunner {
+public:
+    virtual ~JobRunner() = default;
+    // Starts `work`. False with a reason when it cannot start.
+    virtual bool Start(std::function<void()> work, std::string& problem) = 0;
+    // Returns once the work started last has ended.
+    virtual void Wait() = 0;
+};
+std::unique_ptr<JobRunner> ThreadRunner();
+std::unique_ptr<JobRunner> InlineRunner();
+
+class DeckLibrary {
+public:
+    // Makes a deck from files and folders. Runs where the runner puts it,
+    // so it must touch nothing but its arguments.
+    using Importer = std::function<DeckReport(const std::vector<std::string>& paths, const DeckRequest&)>;
+    // A job that makes a deck by other means (pictures a page decoded).
+    using Job = std::function<DeckReport(const DeckRequest&)>;
+
+    explicit DeckLibrary(std::string folder, Importer importer = nullptr,
+                         std::unique_ptr<JobRunner> runner = ThreadRunner());
+    ~DeckLibrary();  // a job still running is cancelled
+    DeckLibrary(const DeckLibrary&) = delete;
+    DeckLibrary& operator=(const DeckLibrary&) = delete;
+
+    const std::string& Folder() const { return folder_; }
+    bool CanImport() const { return static_cast<bool>(importer_); }
+
+    // ---- the list ----
+    void Refresh();  // from disk again; the choice follows its deck
+    const std::vector<DeckInfo>& Decks() const { return decks_; }
+    int Count() const { return static_cast<int>(decks_.size()); }
+    int Find(const std::string& id) const;  // the deck's place now, or -1
+
+    // ---- the choice ----
+    // Reads the remembered choice and lists the decks. The deck it names
+    // may be gone: then RememberedGone() is its id, said once by the view.
+    void Start();
+    const std::string& RememberedGone() const { return rememberedGone_; }
+    const DeckInfo* Chosen() const;  // null: a built-in deck is in play
+    std::string ChosenId() const;
+    bool Choose(const std::string& id);
+    void Forget();
+
+    // ---- removal ----
+    RemoveResult Remove(const std::string& id);
+
+    // ---- making a deck ----
+    bool Busy() const { return busy_; }
+    // False with a reason when no job can start now.
+    bool StartImport(std::vector<std::string> paths, DeckRequest request, std::string& problem);
+    bool StartJob(Job job, DeckRequest request, std::string& problem);
+    // The same on the calling thread, for work whose pictures are in
+    // memory already (the browser's): the outcome at once.
+    DeckReport RunJob(const Job& job, DeckRequest request);
+    // The ended job's report, once; the list is refreshed first.
+    std::optional<DeckReport> TakeOutcome();
+    // Stops the job and waits for it; a deck it made after all is removed.
+    void Cancel();
+
+private:
+    void Remember();
+
+    std::string folder_;
+    Importer importer_;
+    std::unique_ptr<JobRunner> runner_;
+    std::vector<DeckInfo> decks_;
+    std::string chosen_;  // the chosen deck's id; "" for a built-in deck
+    std::string rememberedGone_;
+
+    bool busy_ = false;
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> done_{false};
+    DeckReport report_;
+};
