@@ -1,6 +1,6 @@
-// Decks of your own in the browser build: the decks folder is an IDBFS
-// mount, read from IndexedDB after the start and written back after every
-// change (web/decks_bridge.js); pictures come from the page, decoded,
+// Decks of your own in the browser build: the decks folder is filled from
+// IndexedDB after the start and each change is stored back, file by file
+// (web/decks_bridge.js); pictures come from the page, decoded,
 // upright and shrunk (web/own_decks.js), through the functions below.
 #include "main_web_decks.h"
 

@@ -12,55 +12,14 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const tools = require('./page_tools');
-const { ModeGame, inMenu } = tools;
+const { ModeGame, inMenu, picture } = tools;
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const ImgOwnPick = 10;  // the first deck of your own's thumbnail in the deck box
 
 let browser, server, baseUrl;
 const problems = [];
-
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-function chunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, 'ascii');
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
-  return Buffer.concat([head, data, crc]);
-}
-
-// A PNG on the magenta ground that no built-in deck has a pixel of, with a
-// block of its own colour and place, so that no two are the same picture.
-function picture(width, height, seed) {
-  const rgb = [[40, 200, 60], [250, 210, 40], [30, 120, 240]][seed % 3];
-  const rows = Buffer.alloc((width * 3 + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    const row = y * (width * 3 + 1);
-    for (let x = 0; x < width; ++x) {
-      const inBlock = x > width * (0.2 + 0.1 * seed) && x < width * (0.5 + 0.1 * seed) &&
-        y > height * 0.3 && y < height * 0.6;
-      rows.set(inBlock ? rgb : [255, 0, 255], row + 1 + 3 * x);
-    }
-  }
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);  // 8-bit RGB
-  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
-}
 
 // The share of the page in that magenta.
 async function magentaShare(p, shot) {
@@ -154,16 +113,7 @@ test('pictures chosen on the page become a deck that is played, and kept offline
 
   // Pictures dropped on the page make a second deck; the browser does not
   // open them in place of the game.
-  const kept = await p.evaluate((pngs) => {
-    const files = new DataTransfer();
-    pngs.forEach((b64, i) => files.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))],
-      `dropped ${i}.png`, { type: 'image/png' })));
-    const over = new DragEvent('dragover', { dataTransfer: files, bubbles: true, cancelable: true });
-    const drop = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
-    document.getElementById('canvas').dispatchEvent(over);
-    document.getElementById('canvas').dispatchEvent(drop);
-    return over.defaultPrevented && drop.defaultPrevented;
-  }, [picture(200, 260, 1).toString('base64'), picture(260, 200, 2).toString('base64')]);
+  const kept = await tools.dropPictures(p, [picture(200, 260, 1), picture(260, 200, 2)]);
   assert.ok(kept, 'the page let the browser take the drop');
   s = await tools.waitFor(p, 'the dropped deck', (t) => t.ownDecks === 2);
   assert.match(s.notice, /^New deck "My pictures 2": 2 pictures/);

@@ -2,8 +2,9 @@
 # Plays the web build in headless Chromium: installs playwright-core (pinned
 # by package-lock.json) into a folder of its own, then runs browser_test.js
 # (the game in a page), app_test.js (the page as an app), own_decks_test.js
-# (decks of your own) and levels_test.js (the pictures' resolution levels,
-# fetched as needed and kept offline).
+# (decks of your own), tabs_test.js (decks of your own kept by two tabs at
+# once) and levels_test.js (the pictures' resolution levels, fetched as
+# needed and kept offline).
 # Exits 77, which CTest counts as skipped, when the tools cannot be had.
 # Usage: run.sh SITE_DIR DEPS_DIR
 set -euo pipefail
@@ -29,5 +30,6 @@ status=0
 node "$here/browser_test.js" "$site" || status=1
 node "$here/app_test.js" "$site" || status=1
 node "$here/own_decks_test.js" "$site" || status=1
+node "$here/tabs_test.js" "$site" || status=1
 node "$here/levels_test.js" "$site" || status=1
 exit $status
