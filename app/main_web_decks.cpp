@@ -58,18 +58,20 @@ EMSCRIPTEN_KEEPALIVE int velkin_deck_begin() {
     return width * 65536 + height;
 }
 
-// One decoded picture, upright, straight RGBA rows; copied. 1 while more
-// pictures are wanted.
-EMSCRIPTEN_KEEPALIVE int velkin_deck_picture(const std::uint8_t* rgba, int width, int height,
-                                             const char* label) {
+// One decoded picture, upright, straight RGBA rows, `length` bytes of them;
+// copied. A picture whose length is not its size's is refused (said as no
+// picture). 1 while more pictures are wanted.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_picture(const std::uint8_t* rgba, std::size_t length, int width,
+                                             int height, const char* label) {
     OwnDecks* own = Own();
     if (!own) return 0;
     Picture picture;
     picture.label = label ? label : "";
-    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide) {
+    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+        length == static_cast<std::size_t>(width) * height * 4) {
         picture.width = width;
         picture.height = height;
-        picture.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+        picture.rgba.assign(rgba, rgba + length);
     }
     return own->AddPicture(picture) ? 1 : 0;
 }

@@ -356,7 +356,7 @@ mergeInto(LibraryManager.library, {
       try {
         // After the allocation: it may have grown the memory, and the view.
         HEAPU8.set(rgba, pixels);
-        return _velkin_deck_picture(pixels, width, height, name) !== 0;
+        return _velkin_deck_picture(pixels, rgba.length, width, height, name) !== 0;
       } finally {
         _free(pixels);
         _free(name);

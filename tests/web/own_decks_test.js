@@ -137,6 +137,32 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   await context.close();
 });
 
+test('a picture whose bytes are not as many as its size says is refused', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  const p = await context.newPage();
+  tools.watch(p, problems);
+  await p.goto(baseUrl);
+  await tools.waitFor(p, 'the menu', inMenu);
+  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
+  await p.evaluate(() => {
+    const way = Module.velkinDecks;
+    const plain = (w, h, r, g, b) => {
+      const rgba = new Uint8Array(w * h * 4);
+      for (let i = 0; i < rgba.length; i += 4) rgba.set([r, g, b, 255], i);
+      return rgba;
+    };
+    way.begin();
+    way.add(plain(300, 399, 10, 200, 30), 300, 400, 'short.png');
+    way.add(plain(300, 400, 250, 0, 250), 300, 400, 'first.png');
+    way.add(plain(300, 400, 30, 120, 240), 300, 400, 'second.png');
+    way.end(0);
+  });
+  const s = await tools.waitFor(p, 'the deck', (t) => t.ownDecks === 1);
+  assert.match(s.notice, /^New deck "My pictures 1": 2 pictures/);
+  assert.match(s.notice, /"short\.png": no picture/);
+  await context.close();
+});
+
 test('the console shows no errors', () => {
   assert.deepEqual(problems, []);
 });
