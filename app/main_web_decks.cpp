@@ -18,6 +18,11 @@
 extern "C" {
 void velkin_decks_mount(const char* folder);
 void velkin_decks_save();
+// Opens the page's picture picker; browsers allow it shortly after a tap.
+void velkin_decks_pick();
+// The deck maker's PNG writer (framework/decks/stb_impl.c).
+extern int stbi_write_png_compression_level;
+extern int stbi_write_force_png_filter;
 }
 
 namespace {
@@ -31,12 +36,22 @@ MyApp* g_app = nullptr;
 
 OwnDecks* Own() { return g_app ? g_app->Own.get() : nullptr; }
 
+// The deck box's "add pictures" tile opens the picker, where OwnDecks has
+// the hook for it (it compiles, and does nothing, where it has not).
+template <class Decks>
+void HookPicker(Decks& own) {
+    if constexpr (requires { own.pickPictures = [] {}; }) own.pickPictures = [] { velkin_decks_pick(); };
+}
+
 }  // namespace
 
 void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
+    stbi_write_force_png_filter = 4;
+    stbi_write_png_compression_level = 5;
     velkin_decks_mount(kDecksFolder);
     app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
     app.Own->changed = [] { velkin_decks_save(); };
+    HookPicker(*app.Own);
     g_app = &app;
 }
 
@@ -47,15 +62,26 @@ EMSCRIPTEN_KEEPALIVE void velkin_decks_ready() {
     if (OwnDecks* own = Own()) own->Reload();
 }
 
-// A new deck's pictures follow. 0 when none can be made now (the game says
-// why); else the size the page may shrink a picture to, as width * 65536 +
-// height: the centred crop of this shape must stay at least this big.
-EMSCRIPTEN_KEEPALIVE int velkin_deck_begin() {
-    OwnDecks* own = Own();
-    if (!own || !own->BeginPictures()) return 0;
+// The size the page may shrink a picture to, as width * 65536 + height: the
+// centred crop of this shape must stay at least this big.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_size() {
     int width = 0, height = 0;
     LargestPhoto(width, height);
     return width * 65536 + height;
+}
+
+// 1 when a deck can be made now (else velkin_deck_begin says why not).
+EMSCRIPTEN_KEEPALIVE int velkin_deck_room() {
+    OwnDecks* own = Own();
+    return own && own->Count() < kMaxOwnDecks ? 1 : 0;
+}
+
+// A new deck's pictures follow. 0 when none can be made now (the game says
+// why); else velkin_deck_size().
+EMSCRIPTEN_KEEPALIVE int velkin_deck_begin() {
+    OwnDecks* own = Own();
+    if (!own || !own->BeginPictures()) return 0;
+    return velkin_deck_size();
 }
 
 // One decoded picture, upright, straight RGBA rows, `length` bytes of them;
@@ -81,9 +107,10 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_skip(const char* label, const char* proble
     if (OwnDecks* own = Own()) own->SkipPicture(label ? label : "", problem ? problem : "");
 }
 
-// The deck is made from what came, with `leftOut` more files never decoded.
-EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut) {
-    if (OwnDecks* own = Own()) own->EndPictures(leftOut, "");
+// The deck is made from what came, with `leftOut` more files never decoded,
+// under the name the player gave ("" for "My pictures N").
+EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut, const char* name) {
+    if (OwnDecks* own = Own()) own->EndPictures(leftOut, name ? name : "");
 }
 
 }  // extern "C"

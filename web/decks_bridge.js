@@ -19,6 +19,12 @@ mergeInto(LibraryManager.library, {
     velkinDecks.mount(UTF8ToString(folder));
   },
 
+  // The game's way to the picture picker (web/own_decks.js), for its own
+  // button; within a moment of the player's tap, as browsers ask.
+  velkin_decks_pick: function () {
+    if (Module['velkinPickPictures']) Module['velkinPickPictures']();
+  },
+
   velkin_decks_save__deps: ['$velkinDecks', '$velkinKeepStorage'],
   velkin_decks_save: function () {
     velkinDecks.save();
@@ -339,11 +345,18 @@ mergeInto(LibraryManager.library, {
       return !velkinDecks.saving && !velkinDecks.again;
     },
 
-    // 0 when no deck can be made now (the game says why); else the smallest
-    // centred crop a picture may shrink to, {width, height}.
+    // The smallest centred crop a picture may shrink to, {width, height}.
+    size: function () {
+      var size = _velkin_deck_size();
+      return { width: Math.floor(size / 65536), height: size % 65536 };
+    },
+    // Whether the game has room for another deck (begin says why not).
+    room: function () {
+      return _velkin_deck_room() !== 0;
+    },
+    // False when no deck can be made now (the game says why).
     begin: function () {
-      var size = _velkin_deck_begin();
-      return size ? { width: Math.floor(size / 65536), height: size % 65536 } : null;
+      return _velkin_deck_begin() !== 0;
     },
     // Upright straight RGBA rows; true while more pictures are wanted.
     add: function (rgba, width, height, label) {
@@ -369,8 +382,31 @@ mergeInto(LibraryManager.library, {
       _free(name);
       _free(why);
     },
-    end: function (leftOut) {
-      _velkin_deck_end(leftOut);
+    // "" names the deck "My pictures N".
+    end: function (leftOut, name) {
+      var text = allocateUTF8(name || '');
+      _velkin_deck_end(leftOut, text);
+      _free(text);
+    },
+    // The decks there are, [{folder, name}], for the page to propose a name.
+    decks: function () {
+      var all = [];
+      try {
+        FS.readdir(velkinDecks.root).forEach(function (folder) {
+          if (folder[0] === '.') return;
+          var name = '';
+          try {
+            var m = /^name (.*)$/m.exec(FS.readFile(velkinDecks.root + '/' + folder + '/deck.txt', { encoding: 'utf8' }));
+            if (m) name = m[1];
+          } catch (e) {
+            // A broken deck still takes its folder's name.
+          }
+          all.push({ folder: folder, name: name });
+        });
+      } catch (e) {
+        // No folder: no decks.
+      }
+      return all;
     },
   },
 });

@@ -269,8 +269,27 @@ function dropPictures(p, pngs) {
   }, pngs.map((b) => b.toString('base64')));
 }
 
+// Answers the page's question for a new deck's name: `name` typed over its
+// proposal, or the proposal kept (null), or Cancel (false). The proposal.
+async function answerName(p, name = null) {
+  const dialog = p.locator('#deck-name[open]');
+  await dialog.waitFor({ timeout: 30000 });
+  const field = p.getByLabel('Name of the deck');
+  const proposal = await field.inputValue();
+  if (name === false) {
+    await p.getByRole('button', { name: 'Cancel' }).click();
+  } else {
+    if (name !== null) await field.fill(name);
+    await field.press('Enter');
+  }
+  await dialog.waitFor({ state: 'detached', timeout: 5000 }).catch(() => {});
+  await p.locator('#deck-name:not([open])').waitFor({ state: 'attached', timeout: 5000 });
+  return proposal;
+}
+
 module.exports = {
   ModeMenu, ModeGame, PhasePick, ImgButtons, kFaceDown, kGrid, Plane,
   serve, listen, launch, holdAudio, watch, probe, waitFor, settle, inMenu, cssPoint, cellCentre,
   cells, resting, readyToPick, easyButton, nextCard, screenshot, pictureStats, picture, dropPictures,
+  answerName,
 };

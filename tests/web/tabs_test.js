@@ -54,6 +54,7 @@ const saved = (p) => p.waitForFunction(() => Module.velkinDecks.saved());
 async function makeDeck(p, seed) {
   const before = (await tools.probe(p)).updates;
   assert.ok(await tools.dropPictures(p, [picture(200, 260, seed), picture(260, 200, seed + 1)]));
+  await tools.answerName(p);
   const s = await tools.waitFor(p, 'a new deck', (t) => t.updates > before && /^New deck/.test(t.notice));
   return s.notice;
 }
