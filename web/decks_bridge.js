@@ -143,16 +143,25 @@ mergeInto(LibraryManager.library, {
           if (name === '.' || name === '..') return;
           var path = dir + '/' + name;
           if (velkinDecks.passing(path)) return;
-          var st = FS.stat(path);
-          if (FS.isDir(st.mode)) {
-            all.set(path, { dir: true, mode: st.mode, sig: 'd' + st.ino });
-            walk(path);
-          } else if (FS.isFile(st.mode)) {
-            all.set(path, { dir: false, mode: st.mode, sig: st.ino + ':' + st.mtime.getTime() + ':' + st.size });
-          }
+          var f = velkinDecks.file(path);
+          if (!f) return;
+          all.set(path, f);
+          if (f.dir) walk(path);
         });
       })(velkinDecks.root);
       return all;
+    },
+
+    file: function (path) {
+      var st;
+      try {
+        st = FS.stat(path);
+      } catch (e) {
+        return null;
+      }
+      if (FS.isDir(st.mode)) return { dir: true, mode: st.mode, sig: 'd' + st.ino };
+      if (FS.isFile(st.mode)) return { dir: false, mode: st.mode, sig: st.ino + ':' + st.mtime.getTime() + ':' + st.size };
+      return null;
     },
 
     // The stored paths and their timestamps, without their contents.
@@ -204,17 +213,22 @@ mergeInto(LibraryManager.library, {
         }
         return velkinDecks.exchange(mine, gone.concat(leftovers), fetch, here, stored).then(function (done) {
           var taken = velkinDecks.take(done.records, drop);
-          // What is stored now, as far as this tab is concerned.
+          // What is stored now, as far as this tab is concerned: its files
+          // as they were when it stored them (a change the game made since
+          // is stored next time), and the others' as they came in.
           var next = new Map();
-          velkinDecks.files().forEach(function (f, path) {
+          here.forEach(function (f, path) {
             var ts = done.wrote.has(path) ? done.wrote.get(path)
-              : done.got.has(path) ? done.got.get(path)
               : stored.has(path) && known.has(path) ? stored.get(path) : null;
-            if (ts !== null) next.set(path, { ts: ts, sig: f.sig });
+            if (ts !== null && drop.indexOf(path) < 0) next.set(path, { ts: ts, sig: f.sig });
+          });
+          taken.forEach(function (path) {
+            var f = velkinDecks.file(path);
+            if (f) next.set(path, { ts: done.got.get(path), sig: f.sig });
           });
           velkinDecks.known = next;
           if (mine.length || gone.length) velkinDecks.tell();
-          if (!first && (taken || renamed)) _velkin_decks_ready();
+          if (!first && (taken.length || drop.length || renamed)) _velkin_decks_ready();
         });
       });
     },
@@ -251,9 +265,9 @@ mergeInto(LibraryManager.library, {
     },
 
     // The others' files into the folder, folders first; the others' removed
-    // files out of it, files first. How many changed.
+    // files out of it, files first. The paths written.
     take: function (records, drop) {
-      var changed = 0;
+      var written = [];
       Array.from(records.keys()).sort().forEach(function (path) {
         var r = records.get(path);
         try {
@@ -265,7 +279,7 @@ mergeInto(LibraryManager.library, {
           } else {
             return;
           }
-          ++changed;
+          written.push(path);
         } catch (e) {
           console.warn('A stored file of a deck could not be read back: ' + path);
         }
@@ -274,12 +288,11 @@ mergeInto(LibraryManager.library, {
         try {
           if (FS.isDir(FS.stat(path).mode)) FS.rmdir(path);
           else FS.unlink(path);
-          ++changed;
         } catch (e) {
           // Not empty: something of this tab's is still in it.
         }
       });
-      return changed;
+      return written;
     },
 
     // A deck this tab made under a folder name another tab has stored

@@ -3,7 +3,8 @@
 // by the other tab's next save (a deck chosen is enough to save), the other
 // tab takes it up at once, and both decks are there after a reload; two
 // decks made at the same moment under one name are both kept. Decks that
-// earlier versions of the page stored (through emscripten's IDBFS) are read.
+// earlier versions of the page stored (through emscripten's IDBFS) are read,
+// and a change made while a tab stores is not taken as stored.
 //
 // Usage: node tabs_test.js SITE_DIR   (the folder tools/build-web.sh made)
 'use strict';
@@ -156,6 +157,35 @@ test('decks stored in the layout of earlier versions are read, their leftovers d
   }));
   assert.deepEqual(keys.filter((k) => /\/\.(new|gone)-/.test(k)), []);
   assert.ok(keys.includes('/decks/Summer/deck.txt'));
+  await context.close();
+});
+
+test('a change the game makes while a tab stores is stored after it', async () => {
+  const { context, tabs: [a] } = await twoTabs();
+  await makeDeck(a, 0);
+  await saved(a);
+  // The game remembers a choice while the records are being written.
+  await a.evaluate(() => {
+    const way = Module.velkinDecks;
+    const real = way.exchange;
+    way.exchange = function (...args) {
+      way.exchange = real;
+      const writing = real.apply(this, args);
+      FS.writeFile('/decks/.chosen', 'My pictures 1\n');
+      way.save();
+      return writing;
+    };
+    FS.writeFile('/decks/.chosen', '\n');
+    way.save();
+  });
+  await saved(a);
+  const stored = await a.evaluate(() => new Promise((resolve) => {
+    indexedDB.open('/decks', 21).onsuccess = (e) => {
+      const req = e.target.result.transaction(['FILE_DATA']).objectStore('FILE_DATA').get('/decks/.chosen');
+      req.onsuccess = () => resolve(req.result && new TextDecoder().decode(req.result.contents));
+    };
+  }));
+  assert.equal(stored, 'My pictures 1\n');
   await context.close();
 });
 
