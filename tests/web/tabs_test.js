@@ -1,7 +1,8 @@
 // Decks of your own in two tabs of one browser, in headless Chromium: each
 // tab stores only what it changed, so a deck made in one tab is never erased
 // by the other tab's next save (a deck chosen is enough to save), the other
-// tab takes it up at once, and both decks are there after a reload; two
+// tab takes it up at once, and both decks are there after a reload; a deck
+// removed in one tab leaves the other and stays removed; two
 // decks made at the same moment under one name are both kept. Decks that
 // earlier versions of the page stored (through emscripten's IDBFS) are read,
 // and a change made while a tab stores is not taken as stored.
@@ -93,6 +94,32 @@ test('a deck made in each of two tabs is kept in both, and after a reload', asyn
     await decksIn(p, 2, 'both decks after a reload');
   }
   assert.equal((await tools.probe(a)).ownChosen, 0);
+  await context.close();
+});
+
+test('a deck removed in one tab leaves the other too, and does not come back', async () => {
+  const { context, tabs: [a, b] } = await twoTabs();
+  await makeDeck(a, 0);
+  await saved(a);
+  await makeDeck(b, 1);
+  await saved(b);
+  await decksIn(a, 2, 'both decks in the first tab');
+  // Removed as the game removes a deck: out of the store by a rename, then
+  // deleted, then stored.
+  await a.evaluate(() => {
+    const gone = '/decks/.gone-0123abcd';
+    FS.rename('/decks/My pictures 1', gone);
+    for (const f of FS.readdir(gone)) if (f[0] !== '.') FS.unlink(`${gone}/${f}`);
+    FS.rmdir(gone);
+    Module.velkinDecks.save();
+  });
+  await saved(a);
+  await decksIn(b, 1, 'the deck gone from the second tab');
+  // The second tab's next save stores what it has, not the deck again.
+  await chooseFirstOwnDeck(b);
+  await saved(b);
+  await a.reload();
+  await decksIn(a, 1, 'one deck after a reload');
   await context.close();
 });
 
