@@ -96,8 +96,16 @@
     window.addEventListener(type, (e) => { if (ours(e)) e.stopImmediatePropagation(); }, true);
   });
 
+  let busy = false;     // from the files' coming to the deck made
+  let handing = false;  // the game has begun taking pictures
+
   function pick() {
-    if (ready() && !busy) picker.click();
+    if (!ready()) return;
+    if (busy) {
+      if (handing) decks().begin();  // the game says it is still making the last deck
+      return;
+    }
+    picker.click();
   }
   button.addEventListener('click', pick);
   Module.velkinPickPictures = pick;
@@ -496,8 +504,6 @@
     else requestAnimationFrame(() => setTimeout(resolve, 0));
   });
 
-  let busy = false;    // from the files' coming to the deck made
-  let handing = false; // the game has begun taking pictures
   async function make(gathering) {
     const way = decks();
     if (busy) {
