@@ -89,9 +89,9 @@
     button.hidden = false;
   };
 
-  // Keys meant for the dialog or the button are not the game's: it would
-  // take them as moves and keep them from the text field.
-  const ours = (e) => dialog.open || e.target === button;
+  // Keys meant for the dialog, or pressing the focused button, are not the
+  // game's: it would take them as moves and keep them from the text field.
+  const ours = (e) => dialog.open || (e.target === button && (e.key === 'Enter' || e.key === ' '));
   ['keydown', 'keyup', 'keypress'].forEach((type) => {
     window.addEventListener(type, (e) => { if (ours(e)) e.stopImmediatePropagation(); }, true);
   });
@@ -235,6 +235,8 @@
       about.textContent = count === 1 ? 'From 1 file.' : `From ${count} files.`;
       dialog.returnValue = '';
       dialog.addEventListener('close', () => {
+        // The keys are the game's again, not the button's it came back to.
+        if (document.activeElement === button) button.blur();
         resolve(dialog.returnValue === 'make' ? field.value.trim() : null);
       }, { once: true });
       dialog.showModal();

@@ -114,6 +114,12 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   assert.match(s.notice, /^New deck "My pictures 1": 3 pictures/);
   assert.match(s.notice, /"notes\.txt": not a picture this browser can open/);
   assert.equal(s.ownChosen, -1);
+  // The keys are the game's again: Tab puts the ring on the menu's buttons.
+  assert.equal(s.menuFocus, 0);
+  await p.keyboard.press('Tab');
+  s = await tools.waitFor(p, 'the ring', (t) => t.menuFocus !== 0, { timeout: 5000 });
+  await p.keyboard.press('Escape');
+  await tools.waitFor(p, 'no ring', (t) => t.menuFocus === 0, { timeout: 5000 });
   await tools.screenshot(p, 'own-deck-made');
 
   // Pictures dropped on the page make a second deck; the browser does not
