@@ -1,6 +1,6 @@
-// Decks of your own in the browser build: the decks folder is an IDBFS
-// mount, read from IndexedDB after the start and written back after every
-// change (web/decks_bridge.js); pictures come from the page, decoded,
+// Decks of your own in the browser build: the decks folder is filled from
+// IndexedDB after the start and each change is stored back, file by file
+// (web/decks_bridge.js); pictures come from the page, decoded,
 // upright and shrunk (web/own_decks.js), through the functions below.
 #include "main_web_decks.h"
 
@@ -18,6 +18,11 @@
 extern "C" {
 void velkin_decks_mount(const char* folder);
 void velkin_decks_save();
+// Opens the page's picture picker; browsers allow it shortly after a tap.
+void velkin_decks_pick();
+// The deck maker's PNG writer (framework/decks/stb_impl.c).
+extern int stbi_write_png_compression_level;
+extern int stbi_write_force_png_filter;
 }
 
 namespace {
@@ -31,12 +36,22 @@ MyApp* g_app = nullptr;
 
 OwnDecks* Own() { return g_app ? g_app->Own.get() : nullptr; }
 
+// The deck box's "add pictures" tile opens the picker, where OwnDecks has
+// the hook for it (it compiles, and does nothing, where it has not).
+template <class Decks>
+void HookPicker(Decks& own) {
+    if constexpr (requires { own.pickPictures = [] {}; }) own.pickPictures = [] { velkin_decks_pick(); };
+}
+
 }  // namespace
 
 void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
+    stbi_write_force_png_filter = 4;
+    stbi_write_png_compression_level = 5;
     velkin_decks_mount(kDecksFolder);
     app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
     app.Own->changed = [] { velkin_decks_save(); };
+    HookPicker(*app.Own);
     g_app = &app;
 }
 
@@ -47,29 +62,42 @@ EMSCRIPTEN_KEEPALIVE void velkin_decks_ready() {
     if (OwnDecks* own = Own()) own->Reload();
 }
 
-// A new deck's pictures follow. 0 when none can be made now (the game says
-// why); else the size the page may shrink a picture to, as width * 65536 +
-// height: the centred crop of this shape must stay at least this big.
-EMSCRIPTEN_KEEPALIVE int velkin_deck_begin() {
-    OwnDecks* own = Own();
-    if (!own || !own->BeginPictures()) return 0;
+// The size the page may shrink a picture to, as width * 65536 + height: the
+// centred crop of this shape must stay at least this big.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_size() {
     int width = 0, height = 0;
     LargestPhoto(width, height);
     return width * 65536 + height;
 }
 
-// One decoded picture, upright, straight RGBA rows; copied. 1 while more
-// pictures are wanted.
-EMSCRIPTEN_KEEPALIVE int velkin_deck_picture(const std::uint8_t* rgba, int width, int height,
-                                             const char* label) {
+// 1 when a deck can be made now (else velkin_deck_begin says why not).
+EMSCRIPTEN_KEEPALIVE int velkin_deck_room() {
+    OwnDecks* own = Own();
+    return own && own->Count() < kMaxOwnDecks ? 1 : 0;
+}
+
+// A new deck's pictures follow. 0 when none can be made now (the game says
+// why); else velkin_deck_size().
+EMSCRIPTEN_KEEPALIVE int velkin_deck_begin() {
+    OwnDecks* own = Own();
+    if (!own || !own->BeginPictures()) return 0;
+    return velkin_deck_size();
+}
+
+// One decoded picture, upright, straight RGBA rows, `length` bytes of them;
+// copied. A picture whose length is not its size's is refused (said as no
+// picture). 1 while more pictures are wanted.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_picture(const std::uint8_t* rgba, std::size_t length, int width,
+                                             int height, const char* label) {
     OwnDecks* own = Own();
     if (!own) return 0;
     Picture picture;
     picture.label = label ? label : "";
-    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide) {
+    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+        length == static_cast<std::size_t>(width) * height * 4) {
         picture.width = width;
         picture.height = height;
-        picture.rgba.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+        picture.rgba.assign(rgba, rgba + length);
     }
     return own->AddPicture(picture) ? 1 : 0;
 }
@@ -79,9 +107,10 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_skip(const char* label, const char* proble
     if (OwnDecks* own = Own()) own->SkipPicture(label ? label : "", problem ? problem : "");
 }
 
-// The deck is made from what came, with `leftOut` more files never decoded.
-EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut) {
-    if (OwnDecks* own = Own()) own->EndPictures(leftOut, "");
+// The deck is made from what came, with `leftOut` more files never decoded,
+// under the name the player gave ("" for "My pictures N").
+EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut, const char* name) {
+    if (OwnDecks* own = Own()) own->EndPictures(leftOut, name ? name : "");
 }
 
 }  // extern "C"

@@ -4,14 +4,15 @@
 # start-up and memory, importing photos into a deck of your own. The window
 # parts run in their own virtual display (Xvfb, Mesa's software OpenGL). The
 # web part builds the browser game into build-web/ and times first visits of
-# it in headless Chromium. Timings depend on the machine and its load:
+# it in headless Chromium; the webdecks part times making a deck of 20
+# photos there. Timings depend on the machine and its load:
 # nothing here passes or fails, it reports.
 #
 # Usage: tools/bench.sh [--reps N] [--seconds S] [--out FILE] [--parts LIST]
 #   --reps N      repetitions of the idle, start-up and web runs (default 3, 5, 3)
 #   --seconds S   length of each idle and pacing window (default 10)
 #   --out FILE    also write the raw "name value" results to FILE
-#   --parts LIST  only these, comma-separated: tick,replay,idle,pacing,startup,import,web
+#   --parts LIST  only these, comma-separated: tick,replay,idle,pacing,startup,import,web,webdecks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -19,7 +20,7 @@ build="$root/build-bench"
 reps=3
 seconds=10
 out=""
-parts="tick,replay,idle,pacing,startup,import,web"
+parts="tick,replay,idle,pacing,startup,import,web,webdecks"
 while [ $# -gt 0 ]; do
   case "$1" in
   --reps) reps=$2; shift 2 ;;
@@ -259,7 +260,7 @@ else
 fi
 # ---- 7. the browser game: first visits ----
 
-if want web; then
+if want web || want webdecks; then
   bash tools/install-deps.sh web
   bash tools/build-web.sh "$root/build-web" >&2
   deps="$build/web-node"
@@ -269,6 +270,9 @@ if want web; then
     cp tests/web/package.json tests/web/package-lock.json "$deps/"
     (cd "$deps" && npm ci --no-audit --no-fund --loglevel=error) >&2
   fi
+  echo "browser: $(chromium --version 2>/dev/null | head -n1), software WebGL (--disable-gpu)" >>"$work/machine"
+fi
+if want web; then
   say "the browser game: the cost of a tick in its wasm (Node.js)"
   cmake --build "$root/build-web" --target velkin_web_tick -j2 >&2
   # This emscripten fetches its wasm with fetch() where there is one; Node's
@@ -277,7 +281,12 @@ if want web; then
   say "the browser game: first visits (about 3 minutes a round on Slow 4G)"
   NODE_PATH="$deps/node_modules" node bench/web_bench.js "$root/build-web/site" --reps "$reps" |
     collect
-  echo "browser: $(chromium --version 2>/dev/null | head -n1), software WebGL (--disable-gpu)" >>"$work/machine"
+fi
+# ---- 8. the browser game: a deck of your own ----
+
+if want webdecks; then
+  say "the browser game: a deck of 20 photos of 4000 by 3000, chosen through the picker"
+  NODE_PATH="$deps/node_modules" node bench/web_decks_bench.js "$root/build-web/site" --reps "$reps" | collect
 fi
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$work/machine"
 [ -n "$out" ] && cp "$results" "$out"
@@ -374,6 +383,17 @@ if want web; then
   row "7. web, cached visit offline, 640x480, menu" "$(sec "$(m web_cached_offline_w640_menu_ms)")" "no slower than 1.4 s" \
     "$(verdict 'x <= 1400' "$(m web_cached_offline_w640_menu_ms)")"
 fi
+if want webdecks; then
+  for rate in 1 4; do
+    t=$(m web_decks_cpu${rate}_ms); f=$(m web_decks_cpu${rate}_longest_frame_ms)
+    target=""; ok=""
+    if [ $rate = 1 ]; then
+      target="<= 3 s; frames <= 50 ms"
+      ok=$(awk -v t="$t" -v f="$f" 'BEGIN { if (t == "-" || f == "-") print "-"; else print (t <= 3000 && f <= 50) ? "met" : "MISSED" }')
+    fi
+    row "8. web deck of 20 photos, CPU x$rate" "$(fmt "$t" '%.0f ms'); frame $(fmt "$f" '%.0f ms') ($(fmt "$(m web_decks_cpu${rate}_frames_over_50)" %.0f) > 50)" "$target" "$ok"
+  done
+fi
 echo
 echo "Pacing columns: ticks in ${seconds} s; interval median / p99 / max."
 echo "CPU: of the whole process (user + system), % of one core over ${seconds} s, median of $reps;"
@@ -383,3 +403,5 @@ echo "median of $reps, and the CPU time of all its threads; peak = VmHWM less Vm
 echo "the last figure is the decoded picture's size in memory."
 echo "Web columns: bytes on the wire before the menu; first frame (the game's first frame); menu;"
 echo "from the start of navigation, median of $reps, fresh profile, no service worker."
+echo "Web deck: from the photos chosen to the deck in the deck box (the name proposed, kept); the"
+echo "longest gap between two animation frames of the page meanwhile, and how many were over 50 ms."

@@ -1,37 +1,28 @@
 // Decks of your own, the wasm's side of the page, linked in with
-// --js-library: the decks folder kept in IndexedDB (IDBFS), filled from
-// there after the start and written back after every change, and
+// --js-library: the decks folder (in memory), filled from the page's
+// IndexedDB after the start and stored there after every change, and
 // Module.velkinDecks, through which web/own_decks.js hands over pictures.
+//
+// Tabs of the game may be open side by side on one storage. A tab stores
+// only the files it made, changed or removed itself since it last stored
+// (never its whole folder over the other tabs' work), under a lock, after
+// taking up what the others stored meanwhile; then it tells them, and they
+// take up its change. One record per file, in the layout emscripten's
+// IDBFS gave the decks of earlier versions of the page (database named
+// after the folder, store FILE_DATA with a timestamp index, keys the paths,
+// values {timestamp, mode, contents}): those are read as they are.
 mergeInto(LibraryManager.library, {
   // The folder is there at once, empty; what the browser kept comes in
   // later. The game's first frame does not wait for it.
-  velkin_decks_mount__deps: ['$FS', '$IDBFS', '$velkinDecks'],
+  velkin_decks_mount__deps: ['$velkinDecks'],
   velkin_decks_mount: function (folder) {
-    var path = UTF8ToString(folder);
-    function ready() {
-      _velkin_decks_ready();
-      velkinDecks.ready = true;
-      if (Module['onDecksReady']) Module['onDecksReady']();
-    }
-    try {
-      FS.mkdir(path);
-      // IDBFS would stop the whole game over a missing IndexedDB.
-      if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('this browser has no IndexedDB');
-      FS.mount(IDBFS, {}, path);
-      FS.syncfs(true, function (err) {
-        if (err) {
-          console.warn('Decks of your own cannot be read from this browser\'s storage: ' + err);
-        } else {
-          velkinDecks.kept = true;
-        }
-        ready();
-      });
-    } catch (e) {
-      // No storage at all (IndexedDB switched off): decks last as long as
-      // the page. Told after the game's start, as with storage.
-      console.warn('Decks of your own will not be kept: ' + e);
-      setTimeout(ready, 0);
-    }
+    velkinDecks.mount(UTF8ToString(folder));
+  },
+
+  // The game's way to the picture picker (web/own_decks.js), for its own
+  // button; within a moment of the player's tap, as browsers ask.
+  velkin_decks_pick: function () {
+    if (Module['velkinPickPictures']) Module['velkinPickPictures']();
   },
 
   velkin_decks_save__deps: ['$velkinDecks', '$velkinKeepStorage'],
@@ -43,10 +34,308 @@ mergeInto(LibraryManager.library, {
   $velkinDecks__deps: ['$FS', 'malloc', 'free'],
   $velkinDecks__postset: "Module['velkinDecks'] = velkinDecks;",
   $velkinDecks: {
+    STORE: 'FILE_DATA',
+    VERSION: 21,          // IDBFS's, so that either opens the other's database
+    LOCK: 'velkin-decks',
+    root: '',
     ready: false,   // the stored decks are in the folder
     kept: false,    // changes go to storage
+    db: null,
+    // What this tab last knew to be stored: path -> {ts, sig}, the record's
+    // timestamp and what the file here looked like then (a Map, made at the
+    // mount: the library keeps only plain values here).
+    known: null,
     saving: false,
-    again: false,   // changed while saving
+    again: false,   // asked to save while saving
+
+    mount: function (root) {
+      velkinDecks.root = root;
+      velkinDecks.known = new Map();
+      function ready() {
+        _velkin_decks_ready();
+        velkinDecks.ready = true;
+        if (Module['onDecksReady']) Module['onDecksReady']();
+      }
+      try {
+        FS.mkdir(root);
+        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('this browser has no IndexedDB');
+      } catch (e) {
+        // No storage at all (IndexedDB switched off): decks last as long
+        // as the page. Told after the game's start, as with storage.
+        console.warn('Decks of your own will not be kept: ' + e);
+        setTimeout(ready, 0);
+        return;
+      }
+      velkinDecks.open().then(function (db) {
+        velkinDecks.db = db;
+        return velkinDecks.locked(function () { return velkinDecks.merge(true); });
+      }).then(function () {
+        velkinDecks.kept = true;
+        velkinDecks.listen();
+      }, function (e) {
+        console.warn('Decks of your own cannot be read from this browser\'s storage: ' + e);
+      }).then(ready);
+    },
+
+    open: function () {
+      return new Promise(function (resolve, reject) {
+        var req = indexedDB.open(velkinDecks.root, velkinDecks.VERSION);
+        req.onupgradeneeded = function () {
+          var db = req.result;
+          var store = db.objectStoreNames.contains(velkinDecks.STORE)
+            ? req.transaction.objectStore(velkinDecks.STORE) : db.createObjectStore(velkinDecks.STORE);
+          if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+        };
+        req.onsuccess = function () { resolve(req.result); };
+        req.onerror = function () { reject(req.error); };
+      });
+    },
+
+    // One tab at a time reads and writes the records. Without Web Locks
+    // (older browsers) two tabs could cross, but each still writes only its
+    // own files.
+    locked: function (work) {
+      if (typeof navigator !== 'undefined' && navigator.locks && navigator.locks.request) {
+        return navigator.locks.request(velkinDecks.LOCK, work);
+      }
+      return Promise.resolve().then(work);
+    },
+
+    // Another tab stored a change: take it up. Where tabs cannot message
+    // each other, a storage event does, and every tab looks again when it
+    // comes back into view.
+    listen: function () {
+      var again = function () { velkinDecks.save(); };
+      if (typeof BroadcastChannel === 'function') {
+        velkinDecks.channel = new BroadcastChannel(velkinDecks.LOCK);
+        velkinDecks.channel.onmessage = again;
+      } else {
+        window.addEventListener('storage', function (e) {
+          if (e.key === velkinDecks.LOCK) again();
+        });
+      }
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'visible') again();
+      });
+    },
+    tell: function () {
+      try {
+        if (velkinDecks.channel) velkinDecks.channel.postMessage('stored');
+        else localStorage.setItem(velkinDecks.LOCK, String(Date.now() + Math.random()));
+      } catch (e) {
+        // The other tabs see it when they come into view.
+      }
+    },
+
+    // A deck being written or removed, or a file being replaced: never
+    // stored (earlier versions did store them; they are dropped).
+    passing: function (path) {
+      var rest = path.slice(velkinDecks.root.length + 1);
+      return /^\.(new|gone)-/.test(rest) || /\.tmp$/.test(rest);
+    },
+
+    // The folder as it is: path -> {dir, mode, sig}; sig changes with each
+    // write (a new file is a new node).
+    files: function () {
+      var all = new Map();
+      (function walk(dir) {
+        FS.readdir(dir).forEach(function (name) {
+          if (name === '.' || name === '..') return;
+          var path = dir + '/' + name;
+          if (velkinDecks.passing(path)) return;
+          var f = velkinDecks.file(path);
+          if (!f) return;
+          all.set(path, f);
+          if (f.dir) walk(path);
+        });
+      })(velkinDecks.root);
+      return all;
+    },
+
+    file: function (path) {
+      var st;
+      try {
+        st = FS.stat(path);
+      } catch (e) {
+        return null;
+      }
+      if (FS.isDir(st.mode)) return { dir: true, mode: st.mode, sig: 'd' + st.ino };
+      if (FS.isFile(st.mode)) return { dir: false, mode: st.mode, sig: st.ino + ':' + st.mtime.getTime() + ':' + st.size };
+      return null;
+    },
+
+    // The stored paths and their timestamps, without their contents.
+    stamps: function () {
+      return new Promise(function (resolve, reject) {
+        var tx = velkinDecks.db.transaction([velkinDecks.STORE], 'readonly');
+        var stamps = new Map();
+        var prefix = velkinDecks.root + '/';
+        tx.objectStore(velkinDecks.STORE).index('timestamp').openKeyCursor().onsuccess = function (e) {
+          var cursor = e.target.result;
+          if (!cursor) return;
+          var key = cursor.primaryKey;
+          if (typeof key === 'string' && key.indexOf(prefix) === 0) {
+            stamps.set(key, cursor.key instanceof Date ? cursor.key.getTime() : +cursor.key);
+          }
+          cursor.continue();
+        };
+        tx.oncomplete = function () { resolve(stamps); };
+        tx.onerror = tx.onabort = function () { reject(tx.error || new Error('the storage could not be read')); };
+      });
+    },
+
+    // Stores what this tab changed and takes up what the others did. At the
+    // start (`first`) everything stored comes in and nothing goes out.
+    merge: function (first) {
+      var known = first ? new Map() : velkinDecks.known;
+      return velkinDecks.stamps().then(function (stored) {
+        var here = velkinDecks.files();
+        var renamed = first ? 0 : velkinDecks.settleNames(here, known, stored);
+        if (renamed) here = velkinDecks.files();
+        var mine = [], gone = [], fetch = [], drop = [], leftovers = [];
+        if (!first) {
+          here.forEach(function (f, path) {
+            var k = known.get(path);
+            if (!k || k.sig !== f.sig) mine.push(path);
+          });
+          known.forEach(function (k, path) { if (!here.has(path)) gone.push(path); });
+        }
+        var ours = new Set(mine.concat(gone));
+        stored.forEach(function (ts, path) {
+          if (velkinDecks.passing(path)) leftovers.push(path);
+          else if (!ours.has(path) && (!known.has(path) || known.get(path).ts !== ts)) fetch.push(path);
+        });
+        known.forEach(function (k, path) {
+          if (!stored.has(path) && here.has(path) && !ours.has(path)) drop.push(path);
+        });
+        if (!mine.length && !gone.length && !fetch.length && !drop.length && !leftovers.length && !renamed) {
+          return;
+        }
+        return velkinDecks.exchange(mine, gone.concat(leftovers), fetch, here, stored).then(function (done) {
+          var taken = velkinDecks.take(done.records, drop);
+          // What is stored now, as far as this tab is concerned: its files
+          // as they were when it stored them (a change the game made since
+          // is stored next time), and the others' as they came in.
+          var next = new Map();
+          here.forEach(function (f, path) {
+            var ts = done.wrote.has(path) ? done.wrote.get(path)
+              : stored.has(path) && known.has(path) ? stored.get(path) : null;
+            if (ts !== null && drop.indexOf(path) < 0) next.set(path, { ts: ts, sig: f.sig });
+          });
+          taken.forEach(function (path) {
+            var f = velkinDecks.file(path);
+            if (f) next.set(path, { ts: done.got.get(path), sig: f.sig });
+          });
+          velkinDecks.known = next;
+          if (mine.length || gone.length) velkinDecks.tell();
+          if (!first && (taken.length || drop.length || renamed)) _velkin_decks_ready();
+        });
+      });
+    },
+
+    // One transaction: this tab's files put, its removed ones deleted, the
+    // others' new ones read. Whole or not at all.
+    exchange: function (put, remove, read, here, stored) {
+      return new Promise(function (resolve, reject) {
+        var tx = velkinDecks.db.transaction([velkinDecks.STORE], 'readwrite');
+        var store = tx.objectStore(velkinDecks.STORE);
+        var done = { got: new Map(), wrote: new Map(), records: new Map() };
+        read.forEach(function (path) {
+          store.get(path).onsuccess = function (e) {
+            var r = e.target.result;
+            if (r && r.timestamp instanceof Date) {
+              done.records.set(path, r);
+              done.got.set(path, r.timestamp.getTime());
+            }
+          };
+        });
+        put.forEach(function (path) {
+          var f = here.get(path);
+          // Later than any earlier version, so every tab sees the change.
+          var ts = Math.max(Date.now(), (stored.get(path) || 0) + 1);
+          var record = { timestamp: new Date(ts), mode: f.mode };
+          if (!f.dir) record.contents = FS.readFile(path);
+          store.put(record, path);
+          done.wrote.set(path, ts);
+        });
+        remove.forEach(function (path) { store.delete(path); });
+        tx.oncomplete = function () { resolve(done); };
+        tx.onerror = tx.onabort = function () { reject(tx.error || new Error('the storage refused')); };
+      });
+    },
+
+    // The others' files into the folder, folders first; the others' removed
+    // files out of it, files first. The paths written.
+    take: function (records, drop) {
+      var written = [];
+      Array.from(records.keys()).sort().forEach(function (path) {
+        var r = records.get(path);
+        try {
+          if (FS.isDir(r.mode)) {
+            FS.mkdirTree(path);
+          } else if (FS.isFile(r.mode) && r.contents instanceof Uint8Array) {
+            FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+            FS.writeFile(path, r.contents);
+          } else {
+            return;
+          }
+          written.push(path);
+        } catch (e) {
+          console.warn('A stored file of a deck could not be read back: ' + path);
+        }
+      });
+      drop.sort().reverse().forEach(function (path) {
+        try {
+          if (FS.isDir(FS.stat(path).mode)) FS.rmdir(path);
+          else FS.unlink(path);
+        } catch (e) {
+          // Not empty: something of this tab's is still in it.
+        }
+      });
+      return written;
+    },
+
+    // A deck this tab made under a folder name another tab has stored
+    // meanwhile (both took "My pictures 1") moves to the first free
+    // "NAME (2)", "NAME (3)"..., its name with it, and the remembered choice
+    // follows it. How many moved.
+    settleNames: function (here, known, stored) {
+      var root = velkinDecks.root;
+      var top = function (path) { return path.slice(root.length + 1).split('/')[0]; };
+      var taken = new Set();
+      stored.forEach(function (ts, path) { taken.add(top(path)); });
+      here.forEach(function (f, path) { taken.add(top(path)); });
+      var moved = 0;
+      here.forEach(function (f, path) {
+        var name = top(path);
+        if (!f.dir || path !== root + '/' + name || known.has(path)) return;
+        var clash = false;
+        stored.forEach(function (ts, p) { if (top(p) === name) clash = true; });
+        if (!clash) return;
+        var n = 2;
+        while (taken.has(name + ' (' + n + ')')) ++n;
+        var suffix = ' (' + n + ')';
+        try {
+          FS.rename(path, path + suffix);
+          taken.add(name + suffix);
+          ++moved;
+          var manifest = path + suffix + '/deck.txt';
+          var text = FS.readFile(manifest, { encoding: 'utf8' });
+          FS.writeFile(manifest, text.replace(/^name (.*)$/m, function (line) { return line + suffix; }));
+          ['.chosen', 'chosen'].forEach(function (choice) {
+            var file = root + '/' + choice;
+            try {
+              if (FS.readFile(file, { encoding: 'utf8' }) === name + '\n') FS.writeFile(file, name + suffix + '\n');
+            } catch (e) {
+              // No such file.
+            }
+          });
+        } catch (e) {
+          console.warn('A deck of your own could not be renamed: ' + e);
+        }
+      });
+      return moved;
+    },
 
     // One save at a time; a change during a save is saved after it.
     save: function () {
@@ -57,9 +346,10 @@ mergeInto(LibraryManager.library, {
       }
       velkinDecks.saving = true;
       velkinDecks.again = false;
-      FS.syncfs(false, function (err) {
+      velkinDecks.locked(function () { return velkinDecks.merge(false); }).catch(function (err) {
+        console.warn('A deck of your own could not be stored: ' + err);
+      }).then(function () {
         velkinDecks.saving = false;
-        if (err) console.warn('A deck of your own could not be stored: ' + err);
         if (velkinDecks.again) velkinDecks.save();
       });
     },
@@ -68,11 +358,18 @@ mergeInto(LibraryManager.library, {
       return !velkinDecks.saving && !velkinDecks.again;
     },
 
-    // 0 when no deck can be made now (the game says why); else the smallest
-    // centred crop a picture may shrink to, {width, height}.
+    // The smallest centred crop a picture may shrink to, {width, height}.
+    size: function () {
+      var size = _velkin_deck_size();
+      return { width: Math.floor(size / 65536), height: size % 65536 };
+    },
+    // Whether the game has room for another deck (begin says why not).
+    room: function () {
+      return _velkin_deck_room() !== 0;
+    },
+    // False when no deck can be made now (the game says why).
     begin: function () {
-      var size = _velkin_deck_begin();
-      return size ? { width: Math.floor(size / 65536), height: size % 65536 } : null;
+      return _velkin_deck_begin() !== 0;
     },
     // Upright straight RGBA rows; true while more pictures are wanted.
     add: function (rgba, width, height, label) {
@@ -85,7 +382,7 @@ mergeInto(LibraryManager.library, {
       try {
         // After the allocation: it may have grown the memory, and the view.
         HEAPU8.set(rgba, pixels);
-        return _velkin_deck_picture(pixels, width, height, name) !== 0;
+        return _velkin_deck_picture(pixels, rgba.length, width, height, name) !== 0;
       } finally {
         _free(pixels);
         _free(name);
@@ -98,8 +395,31 @@ mergeInto(LibraryManager.library, {
       _free(name);
       _free(why);
     },
-    end: function (leftOut) {
-      _velkin_deck_end(leftOut);
+    // "" names the deck "My pictures N".
+    end: function (leftOut, name) {
+      var text = allocateUTF8(name || '');
+      _velkin_deck_end(leftOut, text);
+      _free(text);
+    },
+    // The decks there are, [{folder, name}], for the page to propose a name.
+    decks: function () {
+      var all = [];
+      try {
+        FS.readdir(velkinDecks.root).forEach(function (folder) {
+          if (folder[0] === '.') return;
+          var name = '';
+          try {
+            var m = /^name (.*)$/m.exec(FS.readFile(velkinDecks.root + '/' + folder + '/deck.txt', { encoding: 'utf8' }));
+            if (m) name = m[1];
+          } catch (e) {
+            // A broken deck still takes its folder's name.
+          }
+          all.push({ folder: folder, name: name });
+        });
+      } catch (e) {
+        // No folder: no decks.
+      }
+      return all;
     },
   },
 });

@@ -25,21 +25,23 @@ var velkinData = (function () {
     return decksPack(m[2] === '-hd2' ? 4 : m[2] === '-hd' ? 2 : 1);
   }
 
-  // The page may have started a fetch already; each is used once.
-  function request(name) {
+  // The page may have started a fetch already; each is used once. `again`:
+  // the copy had was damaged, past every cache but the service worker's
+  // (which keeps only whole, checked copies).
+  function request(name, again) {
     var early = Module['velkinEarly'];
-    if (early && early[name]) {
+    if (!again && early && early[name]) {
       var started = early[name];
       delete early[name];
       return started;
     }
-    return fetch(name);
+    return again ? fetch(name, { cache: 'reload' }) : fetch(name);
   }
 
   // The pack's bytes; `progress(bytes, size)` hears of the pack's size when
   // it answers, then of each piece as it comes.
-  function download(name, progress) {
-    return request(name).then(function (response) {
+  function download(name, progress, again) {
+    return request(name, again).then(function (response) {
       if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
       if (!progress || !response.body || !response.body.getReader) return response.arrayBuffer();
       progress(0, +response.headers.get('Content-Length') || 0);
@@ -64,18 +66,59 @@ var velkinData = (function () {
     });
   }
 
-  function unpack(buffer) {
+  function Damaged(problem) {
+    var e = new Error('a damaged data pack: ' + problem);
+    e.damaged = true;
+    return e;
+  }
+
+  // The pack's files, [[path, bytes], ...], once its index and its bytes
+  // agree to the byte: a pack cut short or garbled is refused whole, before
+  // any of it is used.
+  function parse(buffer) {
     var bytes = new Uint8Array(buffer);
+    if (bytes.length < 12) throw Damaged('too short');
     var magic = String.fromCharCode.apply(null, bytes.subarray(0, 8));
-    if (magic !== 'VELKPAK1') throw new Error('not a data pack of the game');
-    var length = new DataView(buffer).getUint32(8, true);
-    var index = JSON.parse(new TextDecoder().decode(bytes.subarray(12, 12 + length)));
+    if (magic !== 'VELKPAK1') throw Damaged('not a data pack of the game');
+    var length = new DataView(bytes.buffer, bytes.byteOffset, 12).getUint32(8, true);
+    if (length > bytes.length - 12) throw Damaged('its index is cut short');
+    var index;
+    try {
+      index = JSON.parse(new TextDecoder('utf-8', { fatal: true }).decode(bytes.subarray(12, 12 + length)));
+    } catch (e) {
+      throw Damaged('its index cannot be read');
+    }
+    if (!Array.isArray(index)) throw Damaged('its index is no list');
     var at = 12 + length;
-    index.forEach(function (entry) {
-      var path = '/data/' + entry[0];
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, bytes.subarray(at, at + entry[1]));
+    var files = index.map(function (entry) {
+      var ok = Array.isArray(entry) && entry.length === 2 && typeof entry[0] === 'string' &&
+        Number.isSafeInteger(entry[1]) && entry[1] >= 0 &&
+        entry[0].split('/').every(function (part) { return part !== '' && part !== '.' && part !== '..'; }) &&
+        entry[0].indexOf('\0') < 0;
+      if (!ok) throw Damaged('a bad entry in its index');
+      if (entry[1] > bytes.length - at) throw Damaged(entry[0] + ' is cut short');
+      var file = ['/data/' + entry[0], bytes.subarray(at, at + entry[1])];
       at += entry[1];
+      return file;
+    });
+    if (at !== bytes.length) throw Damaged((bytes.length - at) + ' bytes more than its index says');
+    return files;
+  }
+
+  function unpack(buffer) {
+    parse(buffer).forEach(function (file) {
+      FS.mkdirTree(file[0].slice(0, file[0].lastIndexOf('/')));
+      FS.writeFile(file[0], file[1]);
+    });
+  }
+
+  // A pack's bytes unpacked; a damaged copy (a download cut short, a bad
+  // cache) is fetched once more before the pack counts as failed.
+  function fetchAndUnpack(name, progress) {
+    return download(name, progress).then(unpack).catch(function (e) {
+      if (!e.damaged) throw e;
+      console.warn(name + ': ' + e.message + ', fetched again');
+      return download(name, null, true).then(unpack);
     });
   }
 
@@ -88,8 +131,7 @@ var velkinData = (function () {
 
   function fetchPack(name, progress) {
     packs[name] = 'coming';
-    return download(name, progress).then(function (buffer) {
-      unpack(buffer);
+    return fetchAndUnpack(name, progress).then(function () {
       packs[name] = 'held';
     }, function (e) {
       packs[name] = 'failed';
@@ -155,7 +197,7 @@ var velkinData = (function () {
           Module['setStatus']('Downloading data... (' + Math.min(got, expected) + '/' + expected + ')');
         }
       };
-      return Promise.all([download('velkin-common.data', progress).then(unpack), firstLevel(level, progress)]);
+      return Promise.all([fetchAndUnpack('velkin-common.data', progress), firstLevel(level, progress)]);
     },
   };
 })();

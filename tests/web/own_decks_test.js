@@ -3,7 +3,8 @@
 // skipped, and said so), pictures dropped on the page another, the first
 // is chosen in the deck box, a game shows its pictures on the board, and
 // after an offline reload both decks are still there, the first still
-// chosen and played again.
+// chosen and played again. A dropped folder is read as on the desktop, and
+// each deck takes the name typed in the page's dialog.
 //
 // Usage: node own_decks_test.js SITE_DIR   (the folder tools/build-web.sh made)
 'use strict';
@@ -12,55 +13,14 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const tools = require('./page_tools');
-const { ModeGame, inMenu } = tools;
+const { ModeGame, inMenu, picture } = tools;
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const ImgOwnPick = 10;  // the first deck of your own's thumbnail in the deck box
 
 let browser, server, baseUrl;
 const problems = [];
-
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-function chunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, 'ascii');
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
-  return Buffer.concat([head, data, crc]);
-}
-
-// A PNG on the magenta ground that no built-in deck has a pixel of, with a
-// block of its own colour and place, so that no two are the same picture.
-function picture(width, height, seed) {
-  const rgb = [[40, 200, 60], [250, 210, 40], [30, 120, 240]][seed % 3];
-  const rows = Buffer.alloc((width * 3 + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    const row = y * (width * 3 + 1);
-    for (let x = 0; x < width; ++x) {
-      const inBlock = x > width * (0.2 + 0.1 * seed) && x < width * (0.5 + 0.1 * seed) &&
-        y > height * 0.3 && y < height * 0.6;
-      rows.set(inBlock ? rgb : [255, 0, 255], row + 1 + 3 * x);
-    }
-  }
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8);  // 8-bit RGB
-  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
-}
 
 // The share of the page in that magenta.
 async function magentaShare(p, shot) {
@@ -130,9 +90,12 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   // Offline play needs the worker in control.
   await p.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
 
-  const mark = p.locator('#own-deck');
+  // A button of the page's own, large enough for a finger, named for
+  // those who hear the page.
+  const mark = p.getByRole('button', { name: 'Make a deck of your pictures' });
   await mark.waitFor({ state: 'visible', timeout: 30000 });
   const box = await mark.boundingBox();
+  assert.ok(box.width >= 44 && box.height >= 44, `the button is ${box.width} x ${box.height}`);
   const [chooser] = await Promise.all([
     p.waitForEvent('filechooser'),
     p.mouse.click(box.x + box.width / 2, box.y + box.height / 2),
@@ -146,25 +109,24 @@ test('pictures chosen on the page become a deck that is played, and kept offline
     { name: 'second.png', mimeType: 'image/png', buffer: picture(300, 400, 1) },
     { name: 'third.png', mimeType: 'image/png', buffer: picture(2400, 1800, 2) },
   ]);
+  assert.equal(await tools.answerName(p), 'My pictures 1');
   s = await tools.waitFor(p, 'the new deck', (t) => t.ownDecks === 1);
   assert.match(s.notice, /^New deck "My pictures 1": 3 pictures/);
   assert.match(s.notice, /"notes\.txt": not a picture this browser can open/);
   assert.equal(s.ownChosen, -1);
+  // The keys are the game's again: Tab puts the ring on the menu's buttons.
+  assert.equal(s.menuFocus, 0);
+  await p.keyboard.press('Tab');
+  s = await tools.waitFor(p, 'the ring', (t) => t.menuFocus !== 0, { timeout: 5000 });
+  await p.keyboard.press('Escape');
+  await tools.waitFor(p, 'no ring', (t) => t.menuFocus === 0, { timeout: 5000 });
   await tools.screenshot(p, 'own-deck-made');
 
   // Pictures dropped on the page make a second deck; the browser does not
   // open them in place of the game.
-  const kept = await p.evaluate((pngs) => {
-    const files = new DataTransfer();
-    pngs.forEach((b64, i) => files.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))],
-      `dropped ${i}.png`, { type: 'image/png' })));
-    const over = new DragEvent('dragover', { dataTransfer: files, bubbles: true, cancelable: true });
-    const drop = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
-    document.getElementById('canvas').dispatchEvent(over);
-    document.getElementById('canvas').dispatchEvent(drop);
-    return over.defaultPrevented && drop.defaultPrevented;
-  }, [picture(200, 260, 1).toString('base64'), picture(260, 200, 2).toString('base64')]);
+  const kept = await tools.dropPictures(p, [picture(200, 260, 1), picture(260, 200, 2)]);
   assert.ok(kept, 'the page let the browser take the drop');
+  assert.equal(await tools.answerName(p), 'My pictures 2');
   s = await tools.waitFor(p, 'the dropped deck', (t) => t.ownDecks === 2);
   assert.match(s.notice, /^New deck "My pictures 2": 2 pictures/);
 
@@ -184,6 +146,153 @@ test('pictures chosen on the page become a deck that is played, and kept offline
     (t) => inMenu(t) && t.ownDecks === 2 && t.ownChosen === 0);
   assert.equal(s.notice, '');
   await expectOwnFaces(p, 'own-deck-offline');
+  await context.close();
+});
+
+// A folder dropped from a file manager, as the browser hands it over: entries
+// of a folder, read in pieces.
+function dropFolder(p, folder, children) {
+  return p.evaluate(({ folder, children }) => {
+    const entry = ({ name, b64, inside }) => (inside ? {
+      isFile: false, isDirectory: true, name,
+      createReader() {
+        const pieces = [inside.slice(0, 2).map(entry), inside.slice(2).map(entry), []];
+        return { readEntries: (ok) => ok(pieces.shift() || []) };
+      },
+    } : {
+      isFile: true, isDirectory: false, name,
+      file: (ok) => ok(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name)),
+    });
+    const drop = new Event('drop', { bubbles: true, cancelable: true });
+    drop.dataTransfer = {
+      types: ['Files'], files: [],
+      items: [{ kind: 'file', webkitGetAsEntry: () => entry({ name: folder, inside: children }) }],
+    };
+    document.getElementById('canvas').dispatchEvent(drop);
+    return drop.defaultPrevented;
+  }, { folder, children: children.map(([name, bytes]) => (bytes ? { name, b64: bytes.toString('base64') } : { name, inside: [] })) });
+}
+
+test('a dropped folder or chosen pictures make a deck under the name typed; Cancel makes none', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  const p = await context.newPage();
+  tools.watch(p, problems);
+  p.on('filechooser', () => {});
+  await p.goto(baseUrl);
+  await tools.waitFor(p, 'the menu', inMenu);
+  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
+
+  // Read in name order, numbers as numbers; hidden files left out; a folder
+  // in it passed over. The folder's name is proposed.
+  const text = Buffer.from('not a picture\n');
+  assert.ok(await dropFolder(p, 'Summer trip', [
+    ['10.png', text], ['3.png', picture(300, 400, 1)], ['2.png', text], ['1.png', picture(300, 400, 0)],
+    ['.hidden.png', picture(300, 400, 2)], ['sub'],
+  ]));
+  assert.equal(await tools.answerName(p, 'Été 2024'), 'Summer trip');
+  let s = await tools.waitFor(p, 'the folder\'s deck', (t) => t.ownDecks === 1);
+  assert.match(s.notice, /^New deck "Été 2024": 2 pictures/);
+  assert.match(s.notice, /"2\.png": not a picture.*"10\.png": not a picture.*"sub": a folder inside the folder/);
+
+  const choose = async (files) => {
+    const [chooser] = await Promise.all([p.waitForEvent('filechooser'), p.locator('#own-deck').click()]);
+    await chooser.setFiles(files);
+  };
+  // A header that claims more pixels than a picture may have is refused
+  // without decoding.
+  const huge = picture(60, 50, 0);
+  huge.writeUInt32BE(6000, 16);
+  huge.writeUInt32BE(5000, 20);
+  const files = [
+    { name: 'huge.png', mimeType: 'image/png', buffer: huge },
+    { name: 'a.png', mimeType: 'image/png', buffer: picture(200, 260, 1) },
+    { name: 'b.png', mimeType: 'image/png', buffer: picture(260, 200, 2) },
+  ];
+  await choose(files);
+  assert.equal(await tools.answerName(p, false), 'My pictures 1');
+  await tools.settle(p, 10);
+  s = await tools.probe(p);
+  assert.equal(s.ownDecks, 1, 'Cancel made a deck');
+
+  await choose(files);
+  await tools.answerName(p, 'Cats');
+  s = await tools.waitFor(p, 'the named deck', (t) => t.ownDecks === 2);
+  assert.match(s.notice, /^New deck "Cats": 2 pictures/);
+  assert.match(s.notice, /"huge\.png": too large: 6000 x 5000 pixels \(at most 25 megapixels\)/);
+  await context.close();
+});
+
+test('the worker turns pictures upright by their EXIF orientation and shrinks them to the size asked', async () => {
+  const context = await browser.newContext();
+  const p = await context.newPage();
+  tools.watch(p, problems);
+  await p.goto(baseUrl);
+  const results = await p.evaluate(async () => {
+    // 800 x 400 as stored: red on the left, blue on the right.
+    const c = new OffscreenCanvas(800, 400);
+    const g = c.getContext('2d');
+    g.fillStyle = '#f00';
+    g.fillRect(0, 0, 400, 400);
+    g.fillStyle = '#00f';
+    g.fillRect(400, 0, 400, 400);
+    const jpeg = new Uint8Array(await (await c.convertToBlob({ type: 'image/jpeg', quality: 0.95 })).arrayBuffer());
+    const withOrientation = (o) => {
+      const tiff = [0x4d, 0x4d, 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, o, 0, 0, 0, 0, 0, 0];
+      const app1 = [0xff, 0xe1, 0, 8 + tiff.length, 0x45, 0x78, 0x69, 0x66, 0, 0, ...tiff];
+      return new Blob([jpeg.subarray(0, 2), new Uint8Array(app1), jpeg.subarray(2)], { type: 'image/jpeg' });
+    };
+    const worker = new Worker('picture_worker.js');
+    const ask = (message) => new Promise((resolve) => {
+      worker.onmessage = (e) => resolve(e.data);
+      worker.postMessage(message);
+    });
+    const colour = (r, x, y) => {
+      const i = 4 * (y * r.width + x);
+      return r.rgba[i] > 160 && r.rgba[i + 2] < 90 ? 'red' : r.rgba[i + 2] > 160 && r.rgba[i] < 90 ? 'blue' : '?';
+    };
+    const out = [];
+    // The header read as a JPEG's (decoded at a reduced scale where the
+    // browser can) and as an unknown kind's (decoded by createImageBitmap).
+    for (const kind of ['jpeg', 'other']) {
+      for (const o of [1, 3, 6, 8]) {
+        const turned = o >= 5;
+        const width = turned ? 100 : 200, height = turned ? 200 : 100;
+        const r = await ask({ id: o, file: withOrientation(o), head: { kind, rawWidth: 800, rawHeight: 400, orientation: o },
+          width, height, limit: 25e6 });
+        out.push([kind, o, r.width, r.height, r.rgba ? colour(r, 2, 2) : r.failed, r.rgba ? colour(r, r.width - 3, r.height - 3) : '']);
+      }
+    }
+    worker.terminate();
+    return out;
+  });
+  const expected = { 1: [200, 100, 'red', 'blue'], 3: [200, 100, 'blue', 'red'], 6: [100, 200, 'red', 'blue'], 8: [100, 200, 'blue', 'red'] };
+  for (const [kind, o, ...got] of results) assert.deepEqual(got, expected[o], `${kind}, orientation ${o}`);
+  await context.close();
+});
+
+test('a picture whose bytes are not as many as its size says is refused', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  const p = await context.newPage();
+  tools.watch(p, problems);
+  await p.goto(baseUrl);
+  await tools.waitFor(p, 'the menu', inMenu);
+  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
+  await p.evaluate(() => {
+    const way = Module.velkinDecks;
+    const plain = (w, h, r, g, b) => {
+      const rgba = new Uint8Array(w * h * 4);
+      for (let i = 0; i < rgba.length; i += 4) rgba.set([r, g, b, 255], i);
+      return rgba;
+    };
+    way.begin();
+    way.add(plain(300, 399, 10, 200, 30), 300, 400, 'short.png');
+    way.add(plain(300, 400, 250, 0, 250), 300, 400, 'first.png');
+    way.add(plain(300, 400, 30, 120, 240), 300, 400, 'second.png');
+    way.end(0);
+  });
+  const s = await tools.waitFor(p, 'the deck', (t) => t.ownDecks === 1);
+  assert.match(s.notice, /^New deck "My pictures 1": 2 pictures/);
+  assert.match(s.notice, /"short\.png": no picture/);
   await context.close();
 });
 

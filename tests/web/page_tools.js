@@ -7,6 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
 
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -213,8 +214,82 @@ async function pictureStats(p, shot) {
   }, shot.toString('base64'));
 }
 
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+function chunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'ascii');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+
+// A PNG on the magenta ground that no built-in deck has a pixel of, with a
+// block of its own colour and place, so that no two are the same picture.
+function picture(width, height, seed) {
+  const rgb = [[40, 200, 60], [250, 210, 40], [30, 120, 240]][seed % 3];
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    const row = y * (width * 3 + 1);
+    for (let x = 0; x < width; ++x) {
+      const inBlock = x > width * (0.2 + 0.1 * seed) && x < width * (0.5 + 0.1 * seed) &&
+        y > height * 0.3 && y < height * 0.6;
+      rows.set(inBlock ? rgb : [255, 0, 255], row + 1 + 3 * x);
+    }
+  }
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);  // 8-bit RGB
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// PNG files (Buffers) dropped on the game's canvas as files named
+// "dropped N.png"; true when the page kept the browser from taking them.
+function dropPictures(p, pngs) {
+  return p.evaluate((all) => {
+    const files = new DataTransfer();
+    all.forEach((b64, i) => files.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))],
+      `dropped ${i}.png`, { type: 'image/png' })));
+    const over = new DragEvent('dragover', { dataTransfer: files, bubbles: true, cancelable: true });
+    const drop = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
+    document.getElementById('canvas').dispatchEvent(over);
+    document.getElementById('canvas').dispatchEvent(drop);
+    return over.defaultPrevented && drop.defaultPrevented;
+  }, pngs.map((b) => b.toString('base64')));
+}
+
+// Answers the page's question for a new deck's name: `name` typed over its
+// proposal, or the proposal kept (null), or Cancel (false). The proposal.
+async function answerName(p, name = null) {
+  const dialog = p.locator('#deck-name[open]');
+  await dialog.waitFor({ timeout: 30000 });
+  const field = p.getByLabel('Name of the deck');
+  const proposal = await field.inputValue();
+  if (name === false) {
+    await p.getByRole('button', { name: 'Cancel' }).click();
+  } else {
+    if (name !== null) await field.fill(name);
+    await field.press('Enter');
+  }
+  await dialog.waitFor({ state: 'detached', timeout: 5000 }).catch(() => {});
+  await p.locator('#deck-name:not([open])').waitFor({ state: 'attached', timeout: 5000 });
+  return proposal;
+}
+
 module.exports = {
   ModeMenu, ModeGame, PhasePick, ImgButtons, kFaceDown, kGrid, Plane,
   serve, listen, launch, holdAudio, watch, probe, waitFor, settle, inMenu, cssPoint, cellCentre,
-  cells, resting, readyToPick, easyButton, nextCard, screenshot, pictureStats,
+  cells, resting, readyToPick, easyButton, nextCard, screenshot, pictureStats, picture, dropPictures,
+  answerName,
 };
