@@ -36,13 +36,6 @@ MyApp* g_app = nullptr;
 
 OwnDecks* Own() { return g_app ? g_app->Own.get() : nullptr; }
 
-// The deck box's "add pictures" tile opens the picker, where OwnDecks has
-// the hook for it (it compiles, and does nothing, where it has not).
-template <class Decks>
-void HookPicker(Decks& own) {
-    if constexpr (requires { own.pickPictures = [] {}; }) own.pickPictures = [] { velkin_decks_pick(); };
-}
-
 }  // namespace
 
 void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
@@ -51,7 +44,7 @@ void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
     velkin_decks_mount(kDecksFolder);
     app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
     app.Own->changed = [] { velkin_decks_save(); };
-    HookPicker(*app.Own);
+    app.Own->pickPictures = [] { velkin_decks_pick(); };
     g_app = &app;
 }
 
@@ -73,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE int velkin_deck_size() {
 // 1 when a deck can be made now (else velkin_deck_begin says why not).
 EMSCRIPTEN_KEEPALIVE int velkin_deck_room() {
     OwnDecks* own = Own();
-    return own && own->Count() < kMaxOwnDecks ? 1 : 0;
+    return own && own->CanMake() ? 1 : 0;
 }
 
 // A new deck's pictures follow. 0 when none can be made now (the game says

@@ -97,6 +97,7 @@ public:
     // why not when no deck can be made now; Add is true while more pictures
     // are wanted; End makes the deck ("" names it "My pictures N"), with
     // `leftOut` more files the player gave that were never decoded.
+    bool CanMake() const { return !collecting_ && !library_.Busy(); }
     bool BeginPictures();
     bool AddPicture(const Picture& upright);
     void SkipPicture(const std::string& label, const std::string& problem);
