@@ -453,9 +453,13 @@ void OwnDecks::PressItem(int item) {
         if (pickPictures)
             pickPictures();
         else
-            Say("To make a deck of your pictures, drop a folder of them on this window.",
-                {"Or, in a terminal: velkin --add-deck FOLDER"});
+            SayHowToAdd();
     }
+}
+
+void OwnDecks::SayHowToAdd() {
+    Say("To make a deck of your pictures, drop a folder of them on this window.",
+        {"Or, in a terminal: velkin --add-deck FOLDER"});
 }
 
 void OwnDecks::DrawPanel() {

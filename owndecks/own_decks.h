@@ -82,6 +82,7 @@ public:
     void ShowItem(int item);        // turns to its page
     int StepItem(int item, int dx, int dy) const;  // -1: off the panel upward
     void PressItem(int item);       // choose a deck, or add pictures
+    void SayHowToAdd();             // where no picture picker answers
     int Page() const { return page_; }
     int FirstOnPage() const;
     void TurnPage(int step);

@@ -389,6 +389,44 @@ TEST(DeckPanel, NoPressOnYourDecksReachesAnotherControl) {
     }
 }
 
+TEST(DeckPanel, TheAddTileOpensThePickerOrSaysHowToAddPictures) {
+    TempDir home;
+    PanelGame g(home, 1);
+    g.OpenBox();
+    const Spot tile = g.own().ItemAt(g.own().Count());
+    g.h.Click(tile.x, tile.y);
+    EXPECT_EQ(g.own().Notice().rfind("To make a deck of your pictures, drop a folder", 0), 0u) << g.own().Notice();
+    EXPECT_EQ(g.h.app->Mode, ModeMenu);
+    int picked = 0;
+    g.own().pickPictures = [&] { ++picked; };
+    g.h.Click(tile.x, tile.y);
+    EXPECT_EQ(picked, 1);
+}
+
+TEST(DeckPanel, ClosingTheGameDuringAnImportLeavesNoTraceOfThatDeck) {
+    TempDir home, pictures;
+    const std::string folder = pictures / "Trip";
+    fs::create_directories(folder);
+    for (int i = 0; i < 3; ++i) WriteFile(folder + "/" + std::to_string(i) + ".png", MakePng(NoisePhoto(60, 80, 50 + i)));
+    PlantDeck(home / "decks", "Kept", "Kept");
+    const auto kept = Snapshot(home / "decks/Kept");
+    {
+        Harness h;
+        auto runner = std::make_unique<HeldRunner>();
+        h.app->Own = std::make_unique<OwnDecks>(
+            *h.app, home / "decks", SourcePath("data/"),
+            [](const std::vector<std::string>& paths, const DeckRequest& r) { return ImportDeck(paths, r); },
+            std::move(runner));
+        h.StartAndLoad();
+        h.Tick(40);
+        h.hl.drops = {folder};
+        h.Tick();
+        ASSERT_TRUE(h.app->Own->Library().Busy());
+    }  // the window closes with the deck still in the making
+    for (const std::string& name : Entries(home / "decks")) EXPECT_TRUE(name == "Kept" || name == ".chosen") << name;
+    EXPECT_EQ(Snapshot(home / "decks/Kept"), kept);
+}
+
 TEST(DeckNotice, ALongNoticeStaysOnTheScreenAndCountsWhatItLeavesOut) {
     std::vector<std::string> notes;
     for (int i = 0; i < 40; ++i) notes.push_back("\"IMG_" + std::to_string(1000 + i) + ".xmp\" is not a picture.");
