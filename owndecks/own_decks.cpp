@@ -474,7 +474,7 @@ void OwnDecks::DrawPanel() {
     const float s = p.scale;
 
     app_.ResetDraw();
-    app_.SetCol(0, 0, 0, 0.8f);
+    app_.SetCol(0, 0, 0, 0.9f);  // the score lists run behind it
     app_.Rect(p.x, p.y, p.w, p.h);
     int pressed = -1, mark = -1;
     const int first = page_ * p.perPage;
@@ -507,7 +507,7 @@ void OwnDecks::DrawPanel() {
     }
     int turn = 0;
     if (p.pages > 1) {
-        // Dim at either end; the page number under the arrows where there is room.
+        // Dim at either end; the page, of how many, under the next arrow where there is room.
         const float y = p.ArrowY();
         app_.ResetDraw();
         app_.SetSize(0.7f);
@@ -520,8 +520,7 @@ void OwnDecks::DrawPanel() {
         if (p.h >= 80) {
             app_.SetCol(255, 255, 255, 1);
             app_.SetSize(1);
-            app_.Text(p.PrevX(), y + 16, std::to_string(page_ + 1), 1, 0);
-            app_.Text(p.NextX(), y + 16, std::to_string(p.pages), 1, 0);
+            app_.Text(p.NextX(), y + 16, std::to_string(page_ + 1) + "/" + std::to_string(p.pages), 1, 0);
         }
     }
     app_.ResetDraw();

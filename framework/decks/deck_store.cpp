@@ -16,6 +16,7 @@
 #include <random>
 
 #include "../files/assets.h"
+#include "../files/folders.h"
 #include "sheets.h"
 
 namespace {
@@ -26,10 +27,6 @@ constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -40,19 +37,6 @@ void SyncFolder(const std::string& path) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-// mkdir -p, mode 0700 for every folder it makes.
-bool MakeFolders(const std::string& path) {
-    if (IsFolder(path)) return true;
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = path.find('/', pos + 1);
-        const std::string part = path.substr(0, pos);
-        if (part.empty() || IsFolder(part)) continue;
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return IsFolder(path);
 }
 
 std::string RandomTag() {

@@ -11,14 +11,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "folders.h"
 #include "state_file.h"
 
 namespace {
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::string WithSlash(std::string path) {
     if (path.empty() || path.back() != '/') path += '/';
@@ -40,19 +36,6 @@ std::string InstalledFolder(const DataSearch& search) {
     // the same folder as "share".
     const std::filesystem::path folder = search.executable.substr(0, slash + 1) + search.installedRelative;
     return WithoutSlash(folder.lexically_normal().string());
-}
-
-// mkdir -p with mode 0700 for every folder it makes.
-bool MakeFolders(const std::string& path) {
-    if (IsFolder(path)) return true;
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = path.find('/', pos + 1);
-        std::string part = path.substr(0, pos);
-        if (part.empty() || IsFolder(part)) continue;
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return IsFolder(path);
 }
 
 }  // namespace
