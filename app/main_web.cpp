@@ -117,6 +117,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     out += ",\"deckSheet\":" + Quoted(sheet.substr(sheet.find_last_of('/') + 1));
     out += num("ownDecks", a.Own ? a.Own->Count() : 0) + num("ownChosen", a.Own ? a.Own->ChosenIndex() : -1);
     out += ",\"notice\":" + Quoted(a.Own ? a.Own->Notice() : std::string());
+    // Where your decks' add tile stands when its page shows.
+    if (a.Own && a.Own->Shown()) {
+        const Spot tile = a.Own->ItemAt(a.Own->Count());
+        out += num("addTileX", tile.x) + num("addTileY", tile.y);
+    }
     AppendInts(out, "sequence", a.Sequence.data(),
                std::clamp(1 + a.ShownCount, 0, static_cast<int>(a.Sequence.size())));
     AppendInts(out, "board", a.Board.data(), static_cast<int>(a.Board.size()));

@@ -134,6 +134,11 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   await click(p, s, s.screenW - 38, 38);
   s = await tools.waitFor(p, 'the deck box', (t) => t.deckOpen === 1 && t.images.some(([slot]) => slot === ImgOwnPick));
   await tools.screenshot(p, 'own-deck-box');
+  // The add tile after your decks opens the picture picker.
+  const [tileChooser] = await Promise.all([p.waitForEvent('filechooser'), click(p, s, s.addTileX, s.addTileY)]);
+  assert.ok(tileChooser.isMultiple(), 'the add tile\'s picker takes several pictures');
+  s = await tools.probe(p);
+  assert.equal(s.deckOpen, 1);
   const [, , x, y] = s.images.find(([slot]) => slot === ImgOwnPick);
   await click(p, s, x, y);
   s = await tools.waitFor(p, 'the deck chosen', (t) => t.ownChosen === 0 && t.deckOpen === 0);
