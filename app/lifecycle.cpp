@@ -48,11 +48,8 @@ int MyApp::Reload() {
 // and keeps the level in use, if there is one yet) or, offline, not have it
 // (then the nearest level it has is used).
 int MyApp::ChooseResolution() {
-    int wanted = 1;
-    if (DeviceWidth() > 630 || DeviceHeight() > 630) wanted = 2;
-    if (DeviceWidth() > 1230 || DeviceHeight() > 1230) wanted = 4;
     bool coming = false;
-    const int level = PictureLevel(wanted, &coming);
+    const int level = PictureLevel(LevelForWindow(DeviceWidth(), DeviceHeight()), &coming);
     if (coming && HDLevel > 0) return 1;
     HDLevel = level;
     HDScale = 1.0f / static_cast<float>(level);

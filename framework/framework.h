@@ -85,6 +85,14 @@ SoundRef LoadSound(const std::string& path);
 // the one asked for if the folder holds it, else the nearest it holds.
 // *coming, when given, tells whether the one asked for is on its way.
 int PictureLevel(int wanted, bool* coming = nullptr);
+// The level a window asks for, by its longer side in device pixels. The
+// page's build reads these two numbers from this file for its early guess.
+constexpr int kLevel2Above = 630;
+constexpr int kLevel4Above = 1230;
+constexpr int LevelForWindow(int width, int height) {
+    const int side = width > height ? width : height;
+    return side > kLevel4Above ? 4 : side > kLevel2Above ? 2 : 1;
+}
 
 // A browser fetches some pictures later than the rest of their level (the
 // built-in decks after the first): such a file may be on its way, or out of
