@@ -177,6 +177,7 @@ public:
     int ChooseResolution();  // HDLevel and HDScale from the window size; 1 while it is on its way
     int PauseForAbsence();   // minimised, or the window's focus lost
     int TakeKey(int code);   // 1 once per press: KeyLatch applied
+    int BackClosesBoxes();   // the one place Back closes a box
     int DrawRing(float x, float y, float size);
 
     // ---- helpers of game/ ----

@@ -57,15 +57,8 @@ int MyApp::OnUpdate() {
     }
     if (!anyKey) KeyLatch = 0;
 
-    // 7. Back closes the menu's dialogs, and uses up both the key and any
-    // pointer press still held.
-    // A question over the deck box answers Back itself.
-    if (KeyLatch == 0 && ClickLatch == 0 && PlayKey(PlayBack) && Mode == ModeMenu &&
-        (CreditsOpen == 1 || BadgesOpen == 1 || DeckOpen == 1) && !(Own && Own->TakesKeys())) {
-        CreditsOpen = BadgesOpen = DeckOpen = 0;
-        KeyLatch = 1;
-        ClickLatch = 1;
-    }
+    // 7. Back and the boxes.
+    BackClosesBoxes();
 
     // Keyboard focus: pointer use, Tab, and the window's own focus.
     if (Keys) Keys->Tick();
@@ -115,6 +108,24 @@ int MyApp::OnUpdate() {
     }
     ShowBadges();
     if (Own) Own->DrawNotice();
+    return 0;
+}
+
+// Whether Back closes a box is decided here alone. In the menu it closes
+// the menu's dialogs and uses up both the key and any pointer press still
+// held. Elsewhere it closes a deck box the keys have (the pause panel and
+// the game leave Back to it then). A question over the deck box answers
+// Back itself.
+int MyApp::BackClosesBoxes() {
+    if (Own && Own->TakesKeys()) return 0;
+    if (KeyLatch == 0 && ClickLatch == 0 && PlayKey(PlayBack) && Mode == ModeMenu &&
+        (CreditsOpen == 1 || BadgesOpen == 1 || DeckOpen == 1)) {
+        CreditsOpen = BadgesOpen = DeckOpen = 0;
+        KeyLatch = 1;
+        ClickLatch = 1;
+    } else if (Mode != ModeMenu && Keys && Keys->DeckBoxByKeys() && TakeKey(PlayBack)) {
+        DeckOpen = 0;
+    }
     return 0;
 }
 

@@ -142,8 +142,8 @@ void KeyFocus::SelectCurrentDeck() {
 
 // The arrows move the selection over the decks (in rows of four, then your
 // decks' panel, whose page follows it) and the first action key chooses;
-// the second asks to remove a deck of your own. Back closes the box here
-// only outside the menu, where the tick does not.
+// the second asks to remove a deck of your own. Back is the tick's
+// (MyApp::BackClosesBoxes).
 void KeyFocus::DeckBoxKeys() {
     const int count = app_.DeckBoxCount();
     if (s.deckSel >= count) s.deckSel = count - 1;  // a deck of yours was removed
@@ -164,10 +164,6 @@ void KeyFocus::DeckBoxKeys() {
     if (own && s.deckSel >= kDeckCount && s.deckSel - kDeckCount < own->Count() &&
         app_.TakeKey(PlayAction + 1)) {
         own->AskRemove(s.deckSel - kDeckCount);
-        return;
-    }
-    if (app_.Mode != ModeMenu && app_.TakeKey(PlayBack)) {
-        app_.DeckOpen = 0;
         return;
     }
     const int item = s.deckSel - kDeckCount;  // on your decks' panel when >= 0
