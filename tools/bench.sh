@@ -53,6 +53,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKIN_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench -j2
+elif want import; then
+# The import alone needs only its own program.
+bash tools/install-deps.sh desktop
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKIN_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_import -j2
 fi
 
 # ---- helpers ----
@@ -160,6 +165,17 @@ if want import && [ -x "$build/bench/bench_import" ]; then
     say "import: one picture at a time, $mode decoding"
     "$build/bench/bench_import" pictures "$work/photos" $mode | collect
   done
+  rm -rf "$work/photos"
+  # What a folder of large pictures costs in memory: 16-bit PNGs of 5000 by
+  # 5000 that pack to a few hundred kB, which a decoder may not keep whole.
+  say "import: making 20 PNGs of 5000 by 5000, 16 bits a channel"
+  "$build/bench/bench_import" make-png "$work/pngs" 20 5000 5000 | collect
+  for rep in $(seq "$reps"); do
+    say "import of the PNGs, run $rep of $reps"
+    rm -rf "$work/decks"
+    "$build/bench/bench_import" import "$work/pngs" "$work/decks" scaled png16 | collect
+  done
+  rm -rf "$work/pngs" "$work/decks"
 fi
 
 # ---- the window parts ----
@@ -339,12 +355,16 @@ row "   loader file time, levels 1 / 2 / 4" "$(fmt "$(m load_total_l1_ms)" %.0f)
 row "   slowest stage, levels 1 / 2 / 4" "$(fmt "$(m load_worst_l1_ms)" %.0f) / $(fmt "$(m load_worst_l2_ms)" %.0f) / $(fmt "$(m load_worst_l4_ms)" '%.0f ms')" "" ""
 row "6. peak resident (VmHWM), menu / game" "$(fmt "$(m hwm_menu_kb)" '%.0f') / $(fmt "$(m hwm_game_kb)" '%.0f kB')" "report" ""
 row "   busiest game (timed harness)" "$(fmt "$(m hwm_timed_game_end_kb_none)" '%.0f kB')" "report" ""
+fi
+if want import; then
 w=$(m import_scaled_wall_ms); x=$(m import_scaled_extra_kb)
 row "7. import 20 photos of 4000x3000, 2 threads" "$(fmt "$w" '%.0f ms') (CPU $(fmt "$(m import_scaled_cpu_ms)" '%.0f ms')), peak +$(fmt "$x" '%.0f kB')" "<= 1000 ms, <= 100 MB" "$(awk -v w="$w" -v x="$x" 'BEGIN { if (w == "-" || x == "-") print "-"; else print (w <= 1000 && x <= 102400) ? "met" : "MISSED" }')"
 for mode in scaled whole; do
   row "   per picture, $mode: read / decode / faces" "$(fmt "$(m picture_${mode}_read_ms)" %.1f) / $(fmt "$(m picture_${mode}_decode_ms)" %.1f) / $(fmt "$(m picture_${mode}_prepare_ms)" '%.1f ms'); $(fmt "$(m picture_${mode}_decoded_kb)" '%.0f kB')" "" ""
 done
 row "   decoding whole: import; peak" "$(fmt "$(m import_whole_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_whole_cpu_ms)" '%.0f ms')); +$(fmt "$(m import_whole_extra_kb)" '%.0f kB')" "" ""
+x=$(m import_png16_extra_kb)
+row "7. import 20 PNGs of 5000x5000, 16 bits" "$(fmt "$(m import_png16_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_png16_cpu_ms)" '%.0f ms')), peak +$(fmt "$x" '%.0f kB')" "<= 100 MB" "$(verdict 'x <= 102400' "$x")"
 fi
 if want web; then
   kb() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" 'BEGIN { printf "%.2f MB", v / 1e6 }'; }

@@ -35,14 +35,16 @@ struct Loaded {
     std::string problem;
 };
 
-Loaded LoadOne(const std::string& path, bool scaled) {
+Loaded LoadOne(const std::string& path, bool scaled, MemoryBudget& budget) {
     Loaded out;
     try {
         int minW, minH;
         LargestPhoto(minW, minH);
         // Asking for more than any picture has gets it whole.
         if (!scaled) minW = minH = 1 << 20;
-        Picture upright = ReadUprightPicture(path, minW, minH, out.problem);
+        ReadOptions read;
+        read.budget = &budget;
+        Picture upright = ReadUprightPicture(path, minW, minH, out.problem, read);
         if (out.problem.empty()) out.prepared = PreparePicture(upright);
     } catch (const std::bad_alloc&) {
         out.problem = "too large for the memory there is";
@@ -108,6 +110,9 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
     PictureChoice choice;
     choice.notes = std::move(plan.notes);
     const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    // However many threads decode, together they hold at most this much
+    // (see memory_budget.h).
+    MemoryBudget budget(kPictureMemory);
     request.threads = static_cast<int>(std::min(2u, cores));
     std::size_t next = 0;
     while (next < plan.files.size() && !choice.Full()) {
@@ -116,7 +121,8 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
         std::vector<Loaded> loaded(batch);
         std::atomic<std::size_t> ticket{0};
         auto work = [&] {
-            for (std::size_t i; (i = ticket++) < batch;) loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding);
+            for (std::size_t i; (i = ticket++) < batch;)
+                loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding, budget);
         };
         const std::size_t helpers = std::min<std::size_t>(cores, batch) - 1;
         std::vector<std::thread> threads;
