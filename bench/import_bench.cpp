@@ -7,15 +7,18 @@
 //   bench_import make-png DIR [COUNT [WIDTH HEIGHT]]
 //   bench_import import DIR DECKS scaled|whole [TAG]
 //   bench_import pictures DIR scaled|whole
+//   bench_import cancel DIR DECKS MS   (cancels the import after MS ms)
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -147,6 +150,34 @@ int Import(const std::string& dir, const std::string& decks, bool scaled, std::s
     return 0;
 }
 
+// How long an import takes to stop once cancelled midway, and that it
+// leaves nothing behind.
+int Cancel(const std::string& dir, const std::string& decks, int afterMs) {
+    std::atomic<bool> cancel{false};
+    DeckRequest request;
+    request.decksFolder = decks;
+    request.dataRoot = VELKIN_DATA_DIR "/";
+    request.cancel = &cancel;
+    DeckReport report;
+    std::chrono::steady_clock::time_point done;
+    std::thread import([&] {
+        report = ImportDeck({dir}, request);
+        done = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    const auto set = std::chrono::steady_clock::now();
+    cancel = true;
+    import.join();
+    std::error_code ec;
+    const bool trace = std::filesystem::exists(decks, ec) && !std::filesystem::is_empty(decks, ec);
+    if (report.ok || trace) {
+        std::fprintf(stderr, "the import was not cancelled (%s)\n", report.ok ? "made" : "left files");
+        return 1;
+    }
+    std::printf("RESULT import_cancel_ms %.1f\n", std::max(0.0, std::chrono::duration<double, std::milli>(done - set).count()));
+    return 0;
+}
+
 // One picture at a time on one core: where the time goes.
 int Pictures(const std::string& dir, bool scaled) {
     const char* mode = scaled ? "scaled" : "whole";
@@ -188,11 +219,13 @@ int main(int argc, char** argv) {
                        argc > 5 ? std::atoi(argv[5]) : 5000);
     if (what == "import" && (argc == 5 || argc == 6))
         return Import(argv[2], argv[3], std::string(argv[4]) == "scaled", argc == 6 ? argv[5] : "");
+    if (what == "cancel" && argc == 5) return Cancel(argv[2], argv[3], std::atoi(argv[4]));
     if (what == "pictures" && argc == 4) return Pictures(argv[2], std::string(argv[3]) == "scaled");
     std::fprintf(stderr,
                  "usage: bench_import make DIR [COUNT [WIDTH HEIGHT]]\n"
                  "       bench_import make-png DIR [COUNT [WIDTH HEIGHT]]\n"
                  "       bench_import import DIR DECKS scaled|whole [TAG]\n"
-                 "       bench_import pictures DIR scaled|whole\n");
+                 "       bench_import pictures DIR scaled|whole\n"
+                 "       bench_import cancel DIR DECKS MS\n");
     return 2;
 }

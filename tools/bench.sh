@@ -175,6 +175,12 @@ if want import && [ -x "$build/bench/bench_import" ]; then
     rm -rf "$work/decks"
     "$build/bench/bench_import" import "$work/pngs" "$work/decks" scaled png16 | collect
   done
+  # A cancel a second into that import: how long until it has stopped.
+  for rep in $(seq "$reps"); do
+    say "import of the PNGs cancelled after 1 s, run $rep of $reps"
+    rm -rf "$work/decks"
+    "$build/bench/bench_import" cancel "$work/pngs" "$work/decks" 1000 | collect || true
+  done
   rm -rf "$work/pngs" "$work/decks"
 fi
 
@@ -365,6 +371,8 @@ done
 row "   decoding whole: import; peak" "$(fmt "$(m import_whole_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_whole_cpu_ms)" '%.0f ms')); +$(fmt "$(m import_whole_extra_kb)" '%.0f kB')" "" ""
 x=$(m import_png16_extra_kb)
 row "7. import 20 PNGs of 5000x5000, 16 bits" "$(fmt "$(m import_png16_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_png16_cpu_ms)" '%.0f ms')), peak +$(fmt "$x" '%.0f kB')" "<= 100 MB" "$(verdict 'x <= 102400' "$x")"
+c=$(m import_cancel_ms)
+row "   cancelled after 1 s: stopped within" "$(fmt "$c" '%.0f ms')" "<= 500 ms" "$(verdict 'x <= 500' "$c")"
 fi
 if want web; then
   kb() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" 'BEGIN { printf "%.2f MB", v / 1e6 }'; }

@@ -25,7 +25,33 @@ bool UnlessOutOfMemory(Work&& work) {
     return true;
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+// The store's writer, refusing once the deck is cancelled: after each file,
+// so also after the last one, just before the folder is renamed into place;
+// the store then removes what it wrote.
+class CancellableWriter : public FileWriter {
+public:
+    CancellableWriter(FileWriter& inner, const std::atomic<bool>* cancel) : inner_(inner), cancel_(cancel) {}
+    bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& problem) override {
+        if (!inner_.WriteNewFile(path, bytes, problem)) return false;
+        if (!Cancelled(cancel_)) return true;
+        problem = kDeckCancelled;
+        return false;
+    }
+
+private:
+    FileWriter& inner_;
+    const std::atomic<bool>* cancel_;
+};
+
 }  // namespace
+
+DeckReport CancelledDeck() {
+    DeckReport report;
+    report.problem = kDeckCancelled;
+    return report;
+}
 
 void LargestPhoto(int& width, int& height) {
     const PhotoWindow w = PhotoWindowAt(4);
@@ -85,7 +111,7 @@ namespace {
 // largest sheet is drawn first and encoded there while the rest are made
 // here. A picture that could not be encoded comes back empty.
 std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, const std::vector<Picture> (&fill)[3],
-                                    int threads) {
+                                    int threads, const std::atomic<bool>* cancel) {
     const int count = static_cast<int>(kept.size());
     std::vector<DeckFile> files(6);
     auto sheet = [&](int i) {
@@ -113,9 +139,10 @@ std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, co
     } else {
         files[5].bytes = EncodePng(sheet(2));
     }
-    for (int i = 0; i < 3; ++i)
+    // Given up: the files stay empty, and the caller looks at the flag.
+    for (int i = 0; i < 3 && !Cancelled(cancel); ++i)
         files[i] = {name(kThumbnailName, i), EncodePng(Thumbnail(UserBack(kLevels[i]), kept[0].faces[i], kLevels[i]))};
-    for (int i = 0; i < 2; ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheet(i))};
+    for (int i = 0; i < 2 && !Cancelled(cancel); ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheet(i))};
     if (helper.thread.joinable()) helper.thread.join();  // before files is moved out
     return files;
 }
@@ -137,6 +164,7 @@ DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& requ
 }
 
 DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
+    if (Cancelled(request.cancel)) return CancelledDeck();
     DeckReport report;
     report.notes = std::move(choice.notes);
     const int count = static_cast<int>(choice.kept.size());
@@ -189,7 +217,9 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     }
 
     std::vector<DeckFile> files;
-    if (!UnlessOutOfMemory([&] { files = DrawAndEncode(choice.kept, fill, request.threads); })) files.clear();
+    if (!UnlessOutOfMemory([&] { files = DrawAndEncode(choice.kept, fill, request.threads, request.cancel); }))
+        files.clear();
+    if (Cancelled(request.cancel)) return CancelledDeck();
     for (const DeckFile& f : files)
         if (f.bytes.empty()) files.clear();
     if (files.empty()) {
@@ -208,10 +238,10 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     files.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
 
     FileWriter realFiles;
+    CancellableWriter writer(request.writer ? *request.writer : realFiles, request.cancel);
     const std::string folderName = SafeFolderName(info.name);
-    if (!WriteDeckFolder(request.decksFolder, folderName, files, request.writer ? *request.writer : realFiles,
-                         report.problem))
-        return report;
+    if (!WriteDeckFolder(request.decksFolder, folderName, files, writer, report.problem))
+        return Cancelled(request.cancel) ? CancelledDeck() : report;
     report.ok = true;
     report.name = info.name;
     report.folder = request.decksFolder + "/" + folderName;

@@ -8,6 +8,7 @@
 // (which decodes by itself) both end here.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,13 @@ struct DeckRequest {
     int fillDeck = 1;         // the built-in deck whose faces fill a short deck
     int threads = 1;          // for encoding the sheets; 1 where there are none
     FileWriter* writer = nullptr;  // null: the real files
+    // Once set, the deck is given up as soon as the work in hand allows:
+    // between pictures, within a long decode, before its folder appears.
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+// DeckReport::problem of a deck given up by DeckRequest::cancel.
+inline constexpr const char* kDeckCancelled = "cancelled";
 
 struct DeckReport {
     bool ok = false;
@@ -71,3 +78,5 @@ struct DeckReport {
 DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request);
 // From pictures already chosen (the file importer's way in).
 DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request);
+// What a cancelled deck reports.
+DeckReport CancelledDeck();

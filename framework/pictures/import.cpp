@@ -35,7 +35,7 @@ struct Loaded {
     std::string problem;
 };
 
-Loaded LoadOne(const std::string& path, bool scaled, MemoryBudget& budget) {
+Loaded LoadOne(const std::string& path, bool scaled, MemoryBudget& budget, const std::atomic<bool>* cancel) {
     Loaded out;
     try {
         int minW, minH;
@@ -44,6 +44,7 @@ Loaded LoadOne(const std::string& path, bool scaled, MemoryBudget& budget) {
         if (!scaled) minW = minH = 1 << 20;
         ReadOptions read;
         read.budget = &budget;
+        read.cancel = cancel;
         Picture upright = ReadUprightPicture(path, minW, minH, out.problem, read);
         if (out.problem.empty()) out.prepared = PreparePicture(upright);
     } catch (const std::bad_alloc&) {
@@ -99,6 +100,8 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
 }
 
 DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request, const ImportOptions& options) {
+    auto cancelled = [cancel = request.cancel] { return cancel && cancel->load(); };
+    if (cancelled()) return CancelledDeck();
     ImportPlan plan = PlanImport(paths);
     if (!plan.problem.empty()) {
         DeckReport report;
@@ -121,14 +124,15 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
         std::vector<Loaded> loaded(batch);
         std::atomic<std::size_t> ticket{0};
         auto work = [&] {
-            for (std::size_t i; (i = ticket++) < batch;)
-                loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding, budget);
+            for (std::size_t i; (i = ticket++) < batch && !cancelled();)
+                loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding, budget, request.cancel);
         };
         const std::size_t helpers = std::min<std::size_t>(cores, batch) - 1;
         std::vector<std::thread> threads;
         for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
         work();
         for (std::thread& t : threads) t.join();
+        if (cancelled()) return CancelledDeck();
         for (std::size_t i = 0; i < batch; ++i) {
             if (!loaded[i].problem.empty()) {
                 choice.Skip(plan.labels[next + i], loaded[i].problem);

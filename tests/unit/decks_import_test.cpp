@@ -5,6 +5,7 @@
 // another deck or to the state file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -276,6 +277,38 @@ TEST(DeckImport, AFullDiskLeavesNothingBehind) {
         const DeckReport r = ImportDeck({existing.place.Folder("New", 20)}, request);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.problem, "cannot write the deck in " + existing.place.decks + ": No space left on device");
+        existing.ExpectUntouched();
+    }
+}
+
+// Sets the flag once it has written `after` files.
+class CancelWhileWriting : public FileWriter {
+public:
+    CancelWhileWriting(std::atomic<bool>& cancel, int after) : cancel_(cancel), left_(after) {}
+    bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& problem) override {
+        if (--left_ == 0) cancel_ = true;
+        return FileWriter::WriteNewFile(path, bytes, problem);
+    }
+
+private:
+    std::atomic<bool>& cancel_;
+    int left_;
+};
+
+TEST(DeckImport, ACancelledImportLeavesNoTrace) {
+    // Set before it starts, after the first file is written, and after the
+    // last one, just before the folder would be renamed into place.
+    for (int after : {0, 1, 7}) {
+        SCOPED_TRACE("cancelled after " + std::to_string(after) + " files written");
+        Existing existing;
+        std::atomic<bool> cancel{after == 0};
+        CancelWhileWriting writer(cancel, after);
+        DeckRequest request = existing.place.Request();
+        request.cancel = &cancel;
+        request.writer = &writer;
+        const DeckReport r = ImportDeck({existing.place.Folder("New", 3)}, request);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.problem, kDeckCancelled);
         existing.ExpectUntouched();
     }
 }

@@ -2,15 +2,18 @@
 // decoder gives exactly the pixels stb_image and Reduce gave (palette,
 // grey, tRNS, 16 bits, interlaced, sizes no factor divides), pictures too
 // large to read in a picture's share of memory are refused from their
-// header, and the decoding threads share one budget.
+// header, the decoding threads share one budget, and every decoder stops
+// on the cancel flag.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 
 #include "framework/decks/deck_maker.h"
+#include "framework/pictures/jpeg_decode.h"
 #include "framework/pictures/memory_budget.h"
 #include "framework/pictures/picture_file.h"
+#include "framework/pictures/png_decode.h"
 #include "framework/pictures/stb_pictures.h"
 #include "picture_samples.h"
 
@@ -139,6 +142,34 @@ TEST(PictureMemory, DecodersShareOneBudget) {
     budget.Give(80);
     budget.Give(20);
     EXPECT_EQ(budget.Held(), 0u);
+}
+
+TEST(PictureMemory, EveryDecoderStopsOnTheCancelFlag) {
+    const Picture photo = NoisePhoto(300, 200, 3);
+    const std::atomic<bool> cancel{true};
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"jpeg", MakeJpeg(photo)},
+        {"progressive jpeg", MakeJpeg(photo, {.progressive = true})},
+        {"png", MakePng(photo)},
+        {"interlaced png", MakePng(photo, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Past the first look at the flag, which the decoders make from
+        // inside their loops.
+        DecodedPicture out;
+        if (c.bytes[0] == 0xFF)
+            DecodeJpeg(c.bytes.data(), c.bytes.size(), 1 << 20, 1 << 20, kPictureMemory, &cancel, out);
+        else
+            DecodePng(c.bytes.data(), c.bytes.size(), 1, &cancel, out);
+        EXPECT_EQ(out.problem, kCancelled);
+        EXPECT_TRUE(out.picture.Empty());
+        // And the same picture decodes without it.
+        EXPECT_EQ(DecodePicture(c.bytes.data(), c.bytes.size(), 1 << 20, 1 << 20).problem, "");
+    }
 }
 
 }  // namespace
