@@ -47,6 +47,8 @@ private:
 
 }  // namespace
 
+std::atomic<bool> gRefuseThreadsForTests{false};
+
 DeckReport CancelledDeck() {
     DeckReport report;
     report.problem = kDeckCancelled;
@@ -131,14 +133,11 @@ std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, co
             if (thread.joinable()) thread.join();
         }
     } helper;
-    if (threads > 1) {
-        helper.thread = std::thread([&files, largest = sheet(2)] {
-            // Left empty when memory runs out: the caller refuses the deck.
-            UnlessOutOfMemory([&] { files[5].bytes = EncodePng(largest); });
-        });
-    } else {
-        files[5].bytes = EncodePng(sheet(2));
-    }
+    const bool helped = threads > 1 && StartThread(helper.thread, [&files, largest = sheet(2)] {
+        // Left empty when memory runs out: the caller refuses the deck.
+        UnlessOutOfMemory([&] { files[5].bytes = EncodePng(largest); });
+    });
+    if (!helped) files[5].bytes = EncodePng(sheet(2));
     // Given up: the files stay empty, and the caller looks at the flag.
     for (int i = 0; i < 3 && !Cancelled(cancel); ++i)
         files[i] = {name(kThumbnailName, i), EncodePng(Thumbnail(UserBack(kLevels[i]), kept[0].faces[i], kLevels[i]))};

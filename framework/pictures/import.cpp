@@ -128,10 +128,14 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
                 loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding, budget, request.cancel);
         };
         const std::size_t helpers = std::min<std::size_t>(cores, batch) - 1;
-        std::vector<std::thread> threads;
-        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+        std::vector<std::thread> threads(helpers);
+        // A thread that cannot start leaves its share to the others, and
+        // at the least to this one.
+        for (std::thread& t : threads)
+            if (!StartThread(t, work)) break;
         work();
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
         if (cancelled()) return CancelledDeck();
         for (std::size_t i = 0; i < batch; ++i) {
             if (!loaded[i].problem.empty()) {

@@ -313,6 +313,19 @@ TEST(DeckImport, ACancelledImportLeavesNoTrace) {
     }
 }
 
+TEST(DeckImport, WithoutThreadsToSpareTheWorkIsDoneHere) {
+    struct Refused {
+        Refused() { gRefuseThreadsForTests = true; }
+        ~Refused() { gRefuseThreadsForTests = false; }
+    } refused;
+    Place place;
+    const DeckReport r = ImportDeck({place.Folder("alone", 21)}, place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.pictures, 20);
+    for (int level : kLevels)
+        EXPECT_EQ(Sheet(r.folder + "/Deck" + LevelSuffix(level) + ".png").width, 240 * level);
+}
+
 TEST(DeckImport, LooseFilesAndNamesTakenAlready) {
     Place place;
     const std::string folder = place.Folder("Фото", 4);
