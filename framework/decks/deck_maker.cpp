@@ -182,19 +182,21 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     if (count < kFaceCount) {
         // A level whose sheet is not here (the browser fetches levels as it
         // needs them) is scaled from the nearest one that is, larger first.
-        std::string why;
-        bool any = false;
-        for (int i = 0; i < 3; ++i) {
-            std::string problem;
-            if (LoadBuiltinFaces(request.dataRoot, request.fillDeck, kLevels[i], count + 1, fill[i], problem)) {
-                any = true;
-            } else {
-                fill[i].clear();
-                if (why.empty()) why = problem;
+        // A deck none of whose levels is here (the browser may never have
+        // fetched its pack) gives way to deck 1, which every pack holds.
+        auto load = [&](int deck) {
+            bool any = false;
+            for (int i = 0; i < 3; ++i) {
+                std::string ignored;  // it names the game's files: not for the player
+                if (LoadBuiltinFaces(request.dataRoot, deck, kLevels[i], count + 1, fill[i], ignored))
+                    any = true;
+                else
+                    fill[i].clear();
             }
-        }
-        if (!any) {
-            report.problem = why + " for the " + std::to_string(kFaceCount - count) + " other cards";
+            return any;
+        };
+        if (!load(request.fillDeck) && (request.fillDeck == 1 || !load(1))) {
+            report.problem = "The game's own card pictures cannot be read, so no deck was made.";
             return report;
         }
         for (int i = 0; i < 3; ++i) {

@@ -351,15 +351,36 @@ TEST(DeckImport, LooseFilesAndNamesTakenAlready) {
     EXPECT_TRUE(HasNote(mixed, "\"" + folder + "\": a folder among files: give one folder alone, or picture files"));
 }
 
-TEST(DeckImport, AShortDeckNeedsTheBuiltInCards) {
+TEST(DeckImport, AShortDeckFillsFromABuiltInDeckThatIsThere) {
     Place place;
     DeckRequest request = place.Request();
     request.dataRoot = place.dir / "nowhere/";
     const DeckReport r = ImportDeck({place.Folder("few", 3)}, request);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.problem, "cannot read the built-in cards " + request.dataRoot + "Deck_01.png for the 17 other cards");
+    // Said in words: the game's own files are no business of the player's.
+    EXPECT_EQ(r.problem, "The game's own card pictures cannot be read, so no deck was made.");
     // Twenty pictures need none.
     EXPECT_TRUE(ImportDeck({place.Folder("full", 20)}, request).ok);
+
+    // The deck asked for is not there (a browser that never fetched its
+    // pack), deck 1 is: its faces fill the deck.
+    const std::string firstOnly = place.dir / "first-only/";
+    fs::create_directories(firstOnly);
+    for (int level : kLevels) {
+        const std::string name = std::string("Deck_01") + LevelSuffix(level) + ".png";
+        fs::copy_file(SourcePath("data/" + name), firstOnly + name);
+    }
+    request.dataRoot = firstOnly;
+    request.fillDeck = 5;
+    const DeckReport filled = ImportDeck({place.Folder("filled", 3)}, request);
+    ASSERT_TRUE(filled.ok) << filled.problem;
+    for (int level : kLevels) {
+        const Picture sheet = Sheet(filled.folder + "/Deck" + LevelSuffix(level) + ".png");
+        std::vector<Picture> first;
+        std::string why;
+        ASSERT_TRUE(LoadBuiltinFaces(firstOnly, 1, level, 4, first, why)) << why;
+        for (int v = 4; v <= 20; ++v) EXPECT_EQ(FrameOf(sheet, v - 1, level).rgba, first[v - 4].rgba) << v;
+    }
 
     // One level is enough (a browser holds only the levels it has used):
     // the others are scaled from it.
@@ -367,6 +388,7 @@ TEST(DeckImport, AShortDeckNeedsTheBuiltInCards) {
     fs::create_directories(oneLevel);
     fs::copy_file(SourcePath("data/Deck_01-hd2.png"), oneLevel + "Deck_01-hd2.png");
     request.dataRoot = oneLevel;
+    request.fillDeck = 1;
     const DeckReport scaled = ImportDeck({place.Folder("scaled", 3)}, request);
     ASSERT_TRUE(scaled.ok) << scaled.problem;
     for (int level : kLevels) {
