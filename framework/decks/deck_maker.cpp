@@ -92,18 +92,22 @@ void PictureChoice::Add(PreparedPicture picture) {
     for (const PreparedPicture& k : kept)
         if (k.hash == picture.hash && SamePixels(k.faces[2], picture.faces[2])) {
             notes.push_back(QuotedName(picture.label) + " is the same picture as " + QuotedName(k.label) +
-                            ": used once");
+                            ", so it is used once.");
             return;
         }
     kept.push_back(std::move(picture));
 }
 
 void PictureChoice::Skip(const std::string& label, const std::string& problem) {
-    notes.push_back(QuotedName(label) + ": " + problem);
+    notes.push_back(QuotedName(label) + " is " + problem + ".");
 }
 
 std::string DeckReport::Summary() const {
-    return "New deck \"" + name + "\": " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
+    std::string text = "New deck \"" + name + "\" with " + std::to_string(pictures) + " of your pictures.";
+    const int others = kFaceCount - pictures;
+    if (others == 1) text += " The other card shows a built-in picture.";
+    if (others > 1) text += " The other " + std::to_string(others) + " cards show built-in pictures.";
+    return text;
 }
 
 
@@ -154,7 +158,7 @@ DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& requ
         if (choice.Full()) {
             choice.LeaveOut(1);
         } else if (p.Empty() || p.rgba.size() != static_cast<std::size_t>(p.width) * p.height * 4) {
-            choice.Skip(p.label, "no picture");
+            choice.Skip(p.label, "not a picture");
         } else {
             choice.Add(PreparePicture(p));
         }
@@ -168,12 +172,12 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     report.notes = std::move(choice.notes);
     const int count = static_cast<int>(choice.kept.size());
     if (const int leftOut = choice.LeftOut(); leftOut > 0)
-        report.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file" : " more files") +
-                               " left out: a deck holds " + std::to_string(kFaceCount) + " pictures");
+        report.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file was" : " more files were") +
+                               " left out: a deck holds " + std::to_string(kFaceCount) + " pictures.");
     if (count < kMinPictures) {
-        report.problem = count == 0 ? "no pictures that can be used"
-                                    : "only 1 picture that can be used; a deck needs at least " +
-                                          std::to_string(kMinPictures);
+        report.problem = count == 0 ? "No deck was made: none of the files is a picture that can be used."
+                                    : "No deck was made: only 1 of the files is a picture that can be used, and a "
+                                      "deck needs at least " + std::to_string(kMinPictures) + ".";
         return report;
     }
 
@@ -196,7 +200,7 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
             return any;
         };
         if (!load(request.fillDeck) && (request.fillDeck == 1 || !load(1))) {
-            report.problem = "The game's own card pictures cannot be read, so no deck was made.";
+            report.problem = "No deck was made: the game's own card pictures cannot be read.";
             return report;
         }
         for (int i = 0; i < 3; ++i) {
@@ -211,10 +215,6 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
             for (const Picture& face : fill[from])
                 fill[i].push_back(Scale(face, face.width * kLevels[i] / kLevels[from], face.height * kLevels[i] / kLevels[from]));
         }
-        const int others = kFaceCount - count;
-        report.notes.push_back(std::to_string(count) + " pictures of " + std::to_string(kFaceCount) +
-                               ": the other " + std::to_string(others) +
-                               (others == 1 ? " card shows a built-in picture" : " cards show built-in pictures"));
     }
 
     std::vector<DeckFile> files;
@@ -224,7 +224,7 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     for (const DeckFile& f : files)
         if (f.bytes.empty()) files.clear();
     if (files.empty()) {
-        report.problem = "not enough memory to make the deck";
+        report.problem = "No deck was made: there is not enough memory to make it.";
         return report;
     }
 
@@ -234,15 +234,19 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
     info.pictures = count;
     if (!wanted.empty() && info.name != wanted)
-        report.notes.push_back("a deck named \"" + wanted + "\" exists already: this one is \"" + info.name + "\"");
+        report.notes.push_back("A deck named \"" + wanted + "\" exists already, so this one is \"" + info.name + "\".");
     const std::string manifest = ManifestText(info);
     files.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
 
     FileWriter realFiles;
     CancellableWriter writer(request.writer ? *request.writer : realFiles, request.cancel);
     const std::string folderName = SafeFolderName(info.name);
-    if (!WriteDeckFolder(request.decksFolder, folderName, files, writer, report.problem))
-        return Cancelled(request.cancel) ? CancelledDeck() : report;
+    std::string why;
+    if (!WriteDeckFolder(request.decksFolder, folderName, files, writer, why)) {
+        if (Cancelled(request.cancel)) return CancelledDeck();
+        report.problem = "No deck was made: " + why + ".";
+        return report;
+    }
     report.ok = true;
     report.name = info.name;
     report.folder = request.decksFolder + "/" + folderName;

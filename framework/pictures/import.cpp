@@ -48,7 +48,7 @@ Loaded LoadOne(const std::string& path, bool scaled, MemoryBudget& budget, const
         Picture upright = ReadUprightPicture(path, minW, minH, out.problem, read);
         if (out.problem.empty()) out.prepared = PreparePicture(upright);
     } catch (const std::bad_alloc&) {
-        out.problem = "too large for the memory there is";
+        out.problem = kNoMemory;
     }
     return out;
 }
@@ -63,7 +63,8 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
         plan.name = LastPart(folder);
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) {
-            plan.problem = "cannot read the folder " + folder + ": " + std::strerror(errno);
+            plan.problem = "No deck was made: the folder " + CleanName(folder) + " cannot be read (" +
+                           std::strerror(errno) + ").";
             return plan;
         }
         std::vector<std::string> names;
@@ -78,24 +79,25 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
         for (const std::string& name : names) {
             const std::string path = base + name;
             if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                plan.notes.push_back(QuotedName(name) + ": a folder inside the folder: not read");
+                plan.notes.push_back(QuotedName(name) + " is a folder inside the folder, so it was not read.");
                 continue;
             }
             plan.files.push_back(path);
             plan.labels.push_back(CleanName(name));
         }
-        if (plan.files.empty()) plan.problem = "the folder " + CleanName(folder) + " holds no files";
+        if (plan.files.empty()) plan.problem = "No deck was made: the folder " + CleanName(folder) + " holds no files.";
         return plan;
     }
     for (const std::string& path : paths) {
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            plan.notes.push_back(QuotedName(path) + ": a folder among files: give one folder alone, or picture files");
+            plan.notes.push_back(QuotedName(path) +
+                                 " is a folder among files, so it was not read: give one folder alone, or picture files.");
             continue;
         }
         plan.files.push_back(path);
         plan.labels.push_back(CleanName(path));
     }
-    if (plan.files.empty()) plan.problem = "no picture files given";
+    if (plan.files.empty()) plan.problem = "No deck was made: no picture files were given.";
     return plan;
 }
 

@@ -334,7 +334,7 @@ bool ReadFully(int fd, std::vector<std::uint8_t>& bytes, std::size_t from, std::
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            problem = std::string("cannot be read: ") + std::strerror(errno);
+            problem = std::string("not readable: ") + std::strerror(errno);
             return false;
         }
         if (n == 0) break;  // shorter than it was a moment ago
@@ -356,12 +356,12 @@ public:
     bool Open(const std::string& path, std::string& problem) {
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0) {
-            problem = errno == EISDIR ? "a folder" : std::string("cannot be read: ") + std::strerror(errno);
+            problem = errno == EISDIR ? "a folder" : std::string("not readable: ") + std::strerror(errno);
             return false;
         }
         struct stat st;
         if (::fstat(fd_, &st) != 0) {
-            problem = std::string("cannot be read: ") + std::strerror(errno);
+            problem = std::string("not readable: ") + std::strerror(errno);
         } else if (S_ISDIR(st.st_mode)) {
             problem = "a folder";
         } else if (!S_ISREG(st.st_mode)) {

@@ -44,7 +44,7 @@ int TiffOrientation(const std::uint8_t* data, std::size_t size);
 struct DecodedPicture {
     Picture picture;       // as stored, not yet upright
     int orientation = 1;   // EXIF, 1 to 8
-    std::string problem;   // why not, for the player ("damaged or cut short")
+    std::string problem;   // why not: "<file> is damaged or cut short"
 };
 
 // What reading a picture file of fileSize bytes, decoding it as below and

@@ -87,9 +87,8 @@ TEST(DeckImport, SheetsHoldThePicturesThenBuiltInFacesAndTheBack) {
     WriteFile(folder + "/1.png", MakePng(Solid(30, 40, 250, 0, 0)));
     const DeckReport r = ImportDeck({folder}, place.Request());
     ASSERT_TRUE(r.ok) << r.problem;
-    EXPECT_EQ(r.Summary(), "New deck \"Été 2024\": 3 pictures");
+    EXPECT_EQ(r.Summary(), "New deck \"Été 2024\" with 3 of your pictures. The other 17 cards show built-in pictures.");
     EXPECT_EQ(r.folder, place.decks + "/Été 2024");
-    EXPECT_TRUE(HasNote(r, "3 pictures of 20: the other 17 cards show built-in pictures"));
 
     const DeckInfo info = LoadDeckInfo(r.folder);
     EXPECT_TRUE(info.ok) << info.problem;
@@ -129,15 +128,16 @@ TEST(DeckImport, CountsFromNoneToAThousand) {
         int files;
         bool ok;
         int pictures;
-        std::string message;  // the problem, or a note that must be there
+        std::string message;  // the problem, or the summary and the notes after it
     } cases[] = {
-        {0, false, 0, "the folder " + std::string("{}") + " holds no files"},
-        {1, false, 0, "only 1 picture that can be used; a deck needs at least 2"},
-        {2, true, 2, "2 pictures of 20: the other 18 cards show built-in pictures"},
-        {19, true, 19, "19 pictures of 20: the other 1 card shows a built-in picture"},
-        {20, true, 20, ""},
-        {21, true, 20, "1 more file left out: a deck holds 20 pictures"},
-        {1000, true, 20, "980 more files left out: a deck holds 20 pictures"},
+        {0, false, 0, "No deck was made: the folder {} holds no files."},
+        {1, false, 0, "No deck was made: only 1 of the files is a picture that can be used, and a deck needs at least 2."},
+        {2, true, 2, "New deck \"pics\" with 2 of your pictures. The other 18 cards show built-in pictures."},
+        {19, true, 19, "New deck \"pics\" with 19 of your pictures. The other card shows a built-in picture."},
+        {20, true, 20, "New deck \"pics\" with 20 of your pictures."},
+        {21, true, 20, "New deck \"pics\" with 20 of your pictures. 1 more file was left out: a deck holds 20 pictures."},
+        {1000, true, 20,
+         "New deck \"pics\" with 20 of your pictures. 980 more files were left out: a deck holds 20 pictures."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.files) + " files");
@@ -149,7 +149,9 @@ TEST(DeckImport, CountsFromNoneToAThousand) {
         std::string message = c.message;
         if (auto at = message.find("{}"); at != std::string::npos) message.replace(at, 2, folder);
         if (c.ok) {
-            EXPECT_TRUE(message.empty() ? r.notes.empty() : HasNote(r, message)) << ::testing::PrintToString(r.notes);
+            std::string told = r.Summary();
+            for (const std::string& note : r.notes) told += " " + note;
+            EXPECT_EQ(told, message);
         } else {
             EXPECT_EQ(r.problem, message);
             EXPECT_FALSE(fs::exists(place.decks + "/pics"));
@@ -167,15 +169,16 @@ TEST(DeckImport, TheSamePictureTwiceIsUsedOnce) {
     ASSERT_TRUE(r.ok) << r.problem;
     EXPECT_EQ(r.pictures, 3);
     // "p0 again" comes before "p0.png" (a space sorts before a dot).
-    EXPECT_TRUE(HasNote(r, "\"p0.png\" is the same picture as \"p0 again.png\": used once"));
-    EXPECT_TRUE(HasNote(r, "\"p9.png\" is the same picture as \"p1.png\": used once"));
+    EXPECT_TRUE(HasNote(r, "\"p0.png\" is the same picture as \"p0 again.png\", so it is used once."));
+    EXPECT_TRUE(HasNote(r, "\"p9.png\" is the same picture as \"p1.png\", so it is used once."));
     // Two files of one picture alone are too few.
     Place two;
     const std::string same = two.dir / "same";
     fs::create_directories(same);
     WriteFile(same + "/a.png", MakePng(Distinct(5)));
     WriteFile(same + "/b.png", MakePng(Distinct(5)));
-    EXPECT_EQ(ImportDeck({same}, two.Request()).problem, "only 1 picture that can be used; a deck needs at least 2");
+    EXPECT_EQ(ImportDeck({same}, two.Request()).problem,
+              "No deck was made: only 1 of the files is a picture that can be used, and a deck needs at least 2.");
 }
 
 // A deck already there and a state file: what every failure must leave
@@ -200,7 +203,7 @@ TEST(DeckImport, HostileFilesEachGetTheirWordAndTheRestStillMakeADeck) {
     std::vector<std::string> expected;
     for (const auto& [name, file] : HostileFiles()) {
         WriteFile(folder + "/" + name, file.first);
-        expected.push_back("\"" + name + "\": " + file.second);
+        expected.push_back("\"" + name + "\" is " + file.second + ".");
     }
     // Pictures that must work: a panorama, an animated GIF, CMYK,
     // progressive and interlaced ones, and a file with odd bytes in its name.
@@ -210,7 +213,7 @@ TEST(DeckImport, HostileFilesEachGetTheirWordAndTheRestStillMakeADeck) {
     WriteFile(folder + "/prog.jpg", MakeJpeg(NoisePhoto(80, 60, 3), {.progressive = true}));
     WriteFile(folder + "/inter.png", MakePng(NoisePhoto(80, 60, 4), true));
     WriteFile(folder + "/odd\x01name\xff.png", MakePng(NoisePhoto(80, 60, 5)));
-    expected.push_back("\"inner folder\": a folder inside the folder: not read");
+    expected.push_back("\"inner folder\" is a folder inside the folder, so it was not read.");
 
     const DeckReport r = ImportDeck({folder}, existing.place.Request());
     ASSERT_TRUE(r.ok) << r.problem;
@@ -231,7 +234,7 @@ TEST(DeckImport, HostileFilesEachGetTheirWordAndTheRestStillMakeADeck) {
     for (const auto& [name, file] : HostileFiles()) WriteFile(bad + "/" + name, file.first);
     const DeckReport none = ImportDeck({bad}, again.place.Request());
     EXPECT_FALSE(none.ok);
-    EXPECT_EQ(none.problem, "no pictures that can be used");
+    EXPECT_EQ(none.problem, "No deck was made: none of the files is a picture that can be used.");
     again.ExpectUntouched();
 }
 
@@ -276,7 +279,8 @@ TEST(DeckImport, AFullDiskLeavesNothingBehind) {
         request.writer = &disk;
         const DeckReport r = ImportDeck({existing.place.Folder("New", 20)}, request);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.problem, "cannot write the deck in " + existing.place.decks + ": No space left on device");
+        EXPECT_EQ(r.problem,
+                  "No deck was made: cannot write the deck in " + existing.place.decks + ": No space left on device.");
         existing.ExpectUntouched();
     }
 }
@@ -343,12 +347,13 @@ TEST(DeckImport, LooseFilesAndNamesTakenAlready) {
     EXPECT_EQ(ImportDeck({folder}, place.Request()).name, "Фото");
     const DeckReport again = ImportDeck({folder + "/"}, place.Request());
     EXPECT_EQ(again.name, "Фото (2)");
-    EXPECT_TRUE(HasNote(again, "a deck named \"Фото\" exists already: this one is \"Фото (2)\""));
+    EXPECT_TRUE(HasNote(again, "A deck named \"Фото\" exists already, so this one is \"Фото (2)\"."));
 
     // A folder among files is passed over.
     const DeckReport mixed = ImportDeck({loose[0], folder, loose[1]}, place.Request());
     EXPECT_TRUE(mixed.ok);
-    EXPECT_TRUE(HasNote(mixed, "\"" + folder + "\": a folder among files: give one folder alone, or picture files"));
+    EXPECT_TRUE(HasNote(mixed, "\"" + folder +
+                                   "\" is a folder among files, so it was not read: give one folder alone, or picture files."));
 }
 
 TEST(DeckImport, AShortDeckFillsFromABuiltInDeckThatIsThere) {
@@ -358,7 +363,7 @@ TEST(DeckImport, AShortDeckFillsFromABuiltInDeckThatIsThere) {
     const DeckReport r = ImportDeck({place.Folder("few", 3)}, request);
     EXPECT_FALSE(r.ok);
     // Said in words: the game's own files are no business of the player's.
-    EXPECT_EQ(r.problem, "The game's own card pictures cannot be read, so no deck was made.");
+    EXPECT_EQ(r.problem, "No deck was made: the game's own card pictures cannot be read.");
     // Twenty pictures need none.
     EXPECT_TRUE(ImportDeck({place.Folder("full", 20)}, request).ok);
 
@@ -418,12 +423,13 @@ TEST(DeckImport, TerminalCommandsSayWhatTheyDid) {
     const std::string folder = place.Folder("Été 2024", 3);
     WriteFile(folder + "/notes.txt", Bytes{'h', 'i'});
     EXPECT_EQ(run(CommandLine::Action::AddDeck, {folder}, "", out, err), 0);
-    EXPECT_EQ(out, "New deck \"Été 2024\": 3 pictures\nIt is in " + place.decks + "/Été 2024\n");
-    EXPECT_EQ(err, "velkin: \"notes.txt\": not a picture (JPEG, PNG, GIF or BMP)\n"
-                   "velkin: 3 pictures of 20: the other 17 cards show built-in pictures\n");
+    EXPECT_EQ(out, "New deck \"Été 2024\" with 3 of your pictures. The other 17 cards show built-in pictures.\n"
+                   "It is in " + place.decks + "/Été 2024\n");
+    EXPECT_EQ(err, "velkin: \"notes.txt\" is not a picture (JPEG, PNG, GIF or BMP).\n");
 
     EXPECT_EQ(run(CommandLine::Action::AddDeck, {place.Folder("one", 1)}, "", out, err), 1);
-    EXPECT_EQ(err, "velkin: no deck made: only 1 picture that can be used; a deck needs at least 2\n");
+    EXPECT_EQ(err, "velkin: No deck was made: only 1 of the files is a picture that can be used, and a deck needs "
+                   "at least 2.\n");
 
     EXPECT_EQ(run(CommandLine::Action::ListDecks, {}, "", out, err), 0);
     EXPECT_EQ(out, "Your decks, in " + place.decks + ":\n  Été 2024: 3 pictures\n");

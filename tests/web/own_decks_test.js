@@ -147,8 +147,8 @@ test('pictures chosen on the page become a deck that is played, and kept offline
     { name: 'third.png', mimeType: 'image/png', buffer: picture(2400, 1800, 2) },
   ]);
   s = await tools.waitFor(p, 'the new deck', (t) => t.ownDecks === 1);
-  assert.match(s.notice, /^New deck "My pictures 1": 3 pictures/);
-  assert.match(s.notice, /"notes\.txt": not a picture this browser can open/);
+  assert.match(s.notice, /^New deck "My pictures 1" with 3 of your pictures\./);
+  assert.match(s.notice, /"notes\.txt" is not a picture this browser can open\./);
   assert.equal(s.ownChosen, -1);
   await tools.screenshot(p, 'own-deck-made');
 
@@ -166,7 +166,7 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   }, [picture(200, 260, 1).toString('base64'), picture(260, 200, 2).toString('base64')]);
   assert.ok(kept, 'the page let the browser take the drop');
   s = await tools.waitFor(p, 'the dropped deck', (t) => t.ownDecks === 2);
-  assert.match(s.notice, /^New deck "My pictures 2": 2 pictures/);
+  assert.match(s.notice, /^New deck "My pictures 2" with 2 of your pictures\./);
 
   // Chosen by pointer in the deck box, in the row under the eight.
   await click(p, s, s.screenW - 38, 38);
