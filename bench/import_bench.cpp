@@ -1,12 +1,12 @@
 // Importing photos into a deck of your own: makes phone-sized JPEGs (noise
-// and shapes, quality 90), then imports them as the terminal command does,
-// with and without decoding at reduced scale. Prints RESULT lines for
+// and shapes, quality 90) and large 16-bit PNGs, then imports them as the
+// terminal command does, and cancels an import midway. Prints RESULT lines for
 // tools/bench.sh; each import runs in a fresh process so that its peak
 // memory is its own.
 //   bench_import make DIR [COUNT [WIDTH HEIGHT]]
 //   bench_import make-png DIR [COUNT [WIDTH HEIGHT]]
-//   bench_import import DIR DECKS scaled|whole [TAG]
-//   bench_import pictures DIR scaled|whole
+//   bench_import import DIR DECKS [TAG]
+//   bench_import pictures DIR
 //   bench_import cancel DIR DECKS MS   (cancels the import after MS ms)
 #include <sys/resource.h>
 
@@ -127,8 +127,8 @@ int MakePng(const std::string& dir, int count, int width, int height) {
 }
 
 // Results are named import_TAG_..., TAG being the decoding mode unless given.
-int Import(const std::string& dir, const std::string& decks, bool scaled, std::string tag) {
-    if (tag.empty()) tag = scaled ? "scaled" : "whole";
+int Import(const std::string& dir, const std::string& decks, std::string tag) {
+    if (tag.empty()) tag = "scaled";
     const char* mode = tag.c_str();
     const long before = StatusKb("VmRSS:");
     DeckRequest request;
@@ -136,7 +136,7 @@ int Import(const std::string& dir, const std::string& decks, bool scaled, std::s
     request.dataRoot = VELKIN_DATA_DIR "/";
     const double cpu = CpuMs();
     const auto start = std::chrono::steady_clock::now();
-    const DeckReport report = ImportDeck({dir}, request, {.scaledDecoding = scaled});
+    const DeckReport report = ImportDeck({dir}, request);
     const double wall = Ms(start);
     const double used = CpuMs() - cpu;
     if (!report.ok) {
@@ -179,11 +179,10 @@ int Cancel(const std::string& dir, const std::string& decks, int afterMs) {
 }
 
 // One picture at a time on one core: where the time goes.
-int Pictures(const std::string& dir, bool scaled) {
-    const char* mode = scaled ? "scaled" : "whole";
+int Pictures(const std::string& dir) {
+    const char* mode = "scaled";
     int minW, minH;
     LargestPhoto(minW, minH);
-    if (!scaled) minW = minH = 1 << 20;
     double read = 0, decode = 0, prepare = 0, pixels = 0;
     const std::vector<std::string> files = Files(dir);
     for (const std::string& file : files) {
@@ -217,15 +216,15 @@ int main(int argc, char** argv) {
     if (what == "make-png" && argc >= 3)
         return MakePng(argv[2], argc > 3 ? std::atoi(argv[3]) : 20, argc > 5 ? std::atoi(argv[4]) : 5000,
                        argc > 5 ? std::atoi(argv[5]) : 5000);
-    if (what == "import" && (argc == 5 || argc == 6))
-        return Import(argv[2], argv[3], std::string(argv[4]) == "scaled", argc == 6 ? argv[5] : "");
+    if (what == "import" && (argc == 4 || argc == 5))
+        return Import(argv[2], argv[3], argc == 5 ? argv[4] : "");
     if (what == "cancel" && argc == 5) return Cancel(argv[2], argv[3], std::atoi(argv[4]));
-    if (what == "pictures" && argc == 4) return Pictures(argv[2], std::string(argv[3]) == "scaled");
+    if (what == "pictures" && argc == 3) return Pictures(argv[2]);
     std::fprintf(stderr,
                  "usage: bench_import make DIR [COUNT [WIDTH HEIGHT]]\n"
                  "       bench_import make-png DIR [COUNT [WIDTH HEIGHT]]\n"
-                 "       bench_import import DIR DECKS scaled|whole [TAG]\n"
-                 "       bench_import pictures DIR scaled|whole\n"
+                 "       bench_import import DIR DECKS [TAG]\n"
+                 "       bench_import pictures DIR\n"
                  "       bench_import cancel DIR DECKS MS\n");
     return 2;
 }

@@ -35,13 +35,11 @@ struct Loaded {
     std::string problem;
 };
 
-Loaded LoadOne(const std::string& path, bool scaled, MemoryBudget& budget, const std::atomic<bool>* cancel) {
+Loaded LoadOne(const std::string& path, MemoryBudget& budget, const std::atomic<bool>* cancel) {
     Loaded out;
     try {
         int minW, minH;
         LargestPhoto(minW, minH);
-        // Asking for more than any picture has gets it whole.
-        if (!scaled) minW = minH = 1 << 20;
         ReadOptions read;
         read.budget = &budget;
         read.cancel = cancel;
@@ -101,7 +99,7 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
     return plan;
 }
 
-DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request, const ImportOptions& options) {
+DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request) {
     auto cancelled = [cancel = request.cancel] { return cancel && cancel->load(); };
     if (cancelled()) return CancelledDeck();
     ImportPlan plan = PlanImport(paths);
@@ -127,7 +125,7 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
         std::atomic<std::size_t> ticket{0};
         auto work = [&] {
             for (std::size_t i; (i = ticket++) < batch && !cancelled();)
-                loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding, budget, request.cancel);
+                loaded[i] = LoadOne(plan.files[next + i], budget, request.cancel);
         };
         const std::size_t helpers = std::min<std::size_t>(cores, batch) - 1;
         std::vector<std::thread> threads(helpers);
