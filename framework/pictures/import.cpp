@@ -30,6 +30,26 @@ std::string LastPart(const std::string& path) {
     return last;
 }
 
+// What cameras, phones, photo editors and file managers leave beside
+// pictures (sidecars, thumbnails' databases, folder settings), known by the
+// name alone; hidden files, such as .DS_Store and .nomedia, never count.
+bool PlainlyNotAPicture(const std::string& name) {
+    static const char* const kExtensions[] = {"xmp", "json", "aae", "thm", "txt", "ini", "db",  "dop",
+                                              "pp3", "xml",  "lrv", "md5", "nfo", "url", "lnk", "log"};
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* e : kExtensions)
+        if (ext == e) return true;
+    return false;
+}
+
+void NotePassedOver(ImportPlan& plan, int count) {
+    if (count == 1) plan.notes.push_back("1 other file that is not a picture was passed over.");
+    if (count > 1) plan.notes.push_back(std::to_string(count) + " other files that are not pictures were passed over.");
+}
+
 struct Loaded {
     PreparedPicture prepared;
     std::string problem;
@@ -74,27 +94,41 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
         ::closedir(dir);
         std::sort(names.begin(), names.end(), NaturalLess);
         const std::string base = folder.back() == '/' ? folder : folder + "/";
+        int passedOver = 0;
         for (const std::string& name : names) {
             const std::string path = base + name;
             if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 plan.notes.push_back(QuotedName(name) + " is a folder inside the folder, so it was not read.");
                 continue;
             }
+            if (PlainlyNotAPicture(name)) {
+                ++passedOver;
+                continue;
+            }
             plan.files.push_back(path);
             plan.labels.push_back(CleanName(name));
         }
-        if (plan.files.empty()) plan.problem = "No deck was made: the folder " + CleanName(folder) + " holds no files.";
+        NotePassedOver(plan, passedOver);
+        if (plan.files.empty())
+            plan.problem = passedOver > 0 ? "No deck was made: the folder " + CleanName(folder) + " holds no pictures."
+                                          : "No deck was made: the folder " + CleanName(folder) + " holds no files.";
         return plan;
     }
+    int passedOver = 0;
     for (const std::string& path : paths) {
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             plan.notes.push_back(QuotedName(path) +
                                  " is a folder among files, so it was not read: give one folder alone, or picture files.");
             continue;
         }
+        if (PlainlyNotAPicture(LastPart(path))) {
+            ++passedOver;
+            continue;
+        }
         plan.files.push_back(path);
         plan.labels.push_back(CleanName(path));
     }
+    NotePassedOver(plan, passedOver);
     if (plan.files.empty()) plan.problem = "No deck was made: no picture files were given.";
     return plan;
 }

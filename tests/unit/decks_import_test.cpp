@@ -181,6 +181,31 @@ TEST(DeckImport, TheSamePictureTwiceIsUsedOnce) {
               "No deck was made: only 1 of the files is a picture that can be used, and a deck needs at least 2.");
 }
 
+TEST(DeckImport, FilesPlainlyNotPicturesByTheirNameArePassedOverWithOneNote) {
+    // Two photos with what a camera, a phone and two systems leave beside
+    // them: one note for all of them, and no file of theirs read.
+    Place place;
+    const std::string folder = place.Folder("trip", 2);
+    const char* sidecars[] = {".xmp", ".XMP", ".json", ".aae", ".THM", ".txt"};
+    for (int i = 0; i < 40; ++i)
+        WriteFile(folder + "/IMG_" + std::to_string(i) + sidecars[i % 6], Bytes{'x'});
+    for (const char* name : {"Thumbs.db", "desktop.ini", ".DS_Store", ".nomedia"})
+        WriteFile(folder + "/" + name, Bytes{'x'});
+    const DeckReport r = ImportDeck({folder}, place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.pictures, 2);
+    EXPECT_EQ(r.notes, std::vector<std::string>{"42 other files that are not pictures were passed over."});
+
+    // Nothing else: no deck, and the same in words.
+    const std::string sidecarsOnly = place.dir / "sidecars";
+    fs::create_directories(sidecarsOnly);
+    WriteFile(sidecarsOnly + "/a.xmp", Bytes{'x'});
+    const DeckReport none = ImportDeck({sidecarsOnly}, place.Request());
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.problem, "No deck was made: the folder " + sidecarsOnly + " holds no pictures.");
+    EXPECT_EQ(none.notes, std::vector<std::string>{"1 other file that is not a picture was passed over."});
+}
+
 // A deck already there and a state file: what every failure must leave
 // exactly as it was.
 struct Existing {
@@ -421,11 +446,11 @@ TEST(DeckImport, TerminalCommandsSayWhatTheyDid) {
     EXPECT_EQ(out, "No decks of your own yet (they go in " + place.decks + "). Make one with: velkin --add-deck FOLDER\n");
 
     const std::string folder = place.Folder("Été 2024", 3);
-    WriteFile(folder + "/notes.txt", Bytes{'h', 'i'});
+    WriteFile(folder + "/clip.mp4", Bytes{'h', 'i'});
     EXPECT_EQ(run(CommandLine::Action::AddDeck, {folder}, "", out, err), 0);
     EXPECT_EQ(out, "New deck \"Été 2024\" with 3 of your pictures. The other 17 cards show built-in pictures.\n"
                    "It is in " + place.decks + "/Été 2024\n");
-    EXPECT_EQ(err, "velkin: \"notes.txt\" is not a picture (JPEG, PNG, GIF or BMP).\n");
+    EXPECT_EQ(err, "velkin: \"clip.mp4\" is not a picture (JPEG, PNG, GIF or BMP).\n");
 
     EXPECT_EQ(run(CommandLine::Action::AddDeck, {place.Folder("one", 1)}, "", out, err), 1);
     EXPECT_EQ(err, "velkin: No deck was made: only 1 of the files is a picture that can be used, and a deck needs "
