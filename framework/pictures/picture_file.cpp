@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "../files/png_chunks.h"
 #include "jpeg_decode.h"
 #include "png_decode.h"
 #include "stb_pictures.h"
@@ -30,22 +31,12 @@ std::uint32_t Big32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
 }
 
-// Walks a PNG's chunks up to IEND: false when one claims more bytes than the
-// file holds (stb_image would size a buffer by that claim first). Picks up
-// the orientation of an eXIf chunk on the way.
-bool WalkPngChunks(const std::uint8_t* data, std::size_t size, int& orientation) {
-    std::size_t pos = 8;
-    while (size - pos >= 8) {
-        const std::size_t length = Big32(data + pos);
-        if (length > size - pos - 8) return false;
-        const std::uint8_t* type = data + pos + 4;
-        if (std::memcmp(type, "IEND", 4) == 0) break;
-        if (std::memcmp(type, "eXIf", 4) == 0) orientation = TiffOrientation(data + pos + 8, length);
-        pos += 8 + length;
-        if (size - pos < 4) break;
-        pos += 4;  // the chunk's checksum
-    }
-    return true;
+// False when a chunk claims more bytes than the file holds; picks up the
+// orientation of an eXIf chunk on the way, wherever it lies.
+bool PngChunksFitAndOrientation(const std::uint8_t* data, std::size_t size, int& orientation) {
+    return WalkPngChunks(data, size, [&orientation](const std::uint8_t* type, const std::uint8_t* body, std::size_t n) {
+        if (std::memcmp(type, "eXIf", 4) == 0) orientation = TiffOrientation(body, n);
+    });
 }
 
 // The size a PNG, GIF or BMP header claims, read here because stb_image
@@ -283,7 +274,7 @@ DecodedPicture DecodePicture(const std::uint8_t* data, std::size_t size, int min
         return out;
     }
     long long claimedW = 0, claimedH = 0;
-    if ((kind == PictureKind::Png && !WalkPngChunks(data, size, out.orientation)) ||
+    if ((kind == PictureKind::Png && !PngChunksFitAndOrientation(data, size, out.orientation)) ||
         !ClaimedSize(kind, data, size, claimedW, claimedH) || claimedW <= 0 || claimedH <= 0) {
         out.problem = kDamaged;
         return out;
