@@ -139,6 +139,7 @@ int Import(const std::string& dir, const std::string& decks, std::string tag) {
     const DeckReport report = ImportDeck({dir}, request);
     const double wall = Ms(start);
     const double used = CpuMs() - cpu;
+    for (const std::string& note : report.notes) std::fprintf(stderr, "%s\n", note.c_str());
     if (!report.ok) {
         std::fprintf(stderr, "import failed: %s\n", report.problem.c_str());
         return 1;
