@@ -190,7 +190,7 @@ void OwnDecks::Reload() {
 void OwnDecks::Finish(const DeckReport& report) {
     Refresh();
     std::string text = report.ok ? report.Summary() : report.problem;
-    for (const std::string& note : report.notes) text += " " + note;  // each a sentence
+    for (const std::string& note : report.notes) text += ". " + note;
     Say(text);
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
