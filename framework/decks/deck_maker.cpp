@@ -6,6 +6,7 @@
 
 #include "card_art.h"
 #include "sheets.h"
+#include "start_thread.h"
 
 namespace {
 

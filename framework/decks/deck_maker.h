@@ -10,36 +10,11 @@
 
 #include <atomic>
 #include <string>
-#include <system_error>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "deck_store.h"
 #include "picture.h"
 #include "sheets.h"
-
-// Tests set this to make every StartThread fail, as it does when the
-// system has no thread to give.
-extern std::atomic<bool> gRefuseThreadsForTests;
-
-// Starts `work` on `thread`; false when no thread could be started
-// (std::thread threw), and the caller then does the work itself.
-template <typename Work>
-bool StartThread(std::thread& thread, Work&& work) {
-#if defined(__cpp_exceptions)
-    try {
-        if (gRefuseThreadsForTests)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        thread = std::thread(std::forward<Work>(work));
-    } catch (const std::system_error&) {
-        return false;
-    }
-#else
-    thread = std::thread(std::forward<Work>(work));
-#endif
-    return true;
-}
 
 // A decoder may shrink a picture on the way in as long as the centred 3:4
 // crop of the upright picture stays at least this big: the photo window of
@@ -80,12 +55,12 @@ struct DeckRequest {
     int fillDeck = 1;         // the built-in deck whose faces fill a short deck
     int threads = 1;          // for encoding the sheets; 1 where there are none
     FileWriter* writer = nullptr;  // null: the real files
-    // Once set, the deck is given up as soon as the work in hand allows:
-    // between pictures, within a long decode, before its folder appears.
-    const std::atomic<bool>* cancel = nullptr;
+    const std::atomic<bool>* cancel = nullptr;  // set: stop, and leave nothing
 };
 
-// DeckReport::problem of a deck given up by DeckRequest::cancel.
+// DeckReport::problem of a deck given up by DeckRequest::cancel, which is
+// looked at as soon as the work in hand allows: between pictures, within a
+// long decode, before the deck's folder appears.
 inline constexpr const char* kDeckCancelled = "No deck was made: it was cancelled.";
 
 struct DeckReport {

@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "../decks/start_thread.h"
 #include "picture_file.h"
 
 namespace {

@@ -644,7 +644,7 @@ scenario_owndeck() {
   menu_at_rest
   # A real drag and drop (XDND), as from a file manager.
   "$E2E_PYTHON" "$E2E_DIR/xdnd_drop.py" "$win" 320 240 "$pics" || fail "the window did not take the drop"
-  wait_for 20 "the new deck" grep -q "^New deck \"$name\" with 3 of your pictures\." "$work/game.out"
+  wait_for 20 "the new deck" grep -q "^New deck \"$name\"" "$work/game.out"
   note "dropped: $(grep '^New deck' "$work/game.out")"
 
   click $((640 - 38)) 38

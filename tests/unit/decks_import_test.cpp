@@ -14,6 +14,7 @@
 #include "framework/decks/card_art.h"
 #include "framework/decks/deck_maker.h"
 #include "framework/decks/sheets.h"
+#include "framework/decks/start_thread.h"
 #include "framework/files/assets.h"
 #include "framework/pictures/import.h"
 #include "harness.h"
