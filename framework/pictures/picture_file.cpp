@@ -211,8 +211,9 @@ std::size_t PictureMemory(const std::uint8_t* head, std::size_t headSize, std::s
     }
     if (kind != PictureKind::Png && kind != PictureKind::Gif && kind != PictureKind::Bmp) return fileSize;
     long long w = 0, h = 0;
-    if (!ClaimedSize(kind, head, headSize, w, h) || w <= 0 || h <= 0 ||
-        w * h > (kind == PictureKind::Png ? kMaxPixels : kMaxWholePixels))
+    const long long limit = kind == PictureKind::Png ? kMaxPixels : kMaxWholePixels;
+    // Each side first: a header can claim four billion by four billion.
+    if (!ClaimedSize(kind, head, headSize, w, h) || w <= 0 || h <= 0 || w > limit || h > limit || w * h > limit)
         return fileSize;  // refused before anything is decoded
     const bool interlaced = kind == PictureKind::Png && headSize > 28 && head[28] != 0;
     return Total(fileSize, BoxCost(kind, static_cast<int>(w), static_cast<int>(h), interlaced, minW, minH));

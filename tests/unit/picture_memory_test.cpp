@@ -103,6 +103,10 @@ TEST(PictureMemory, WhatCannotBeReadInAPicturesShareIsRefusedFromItsHeader) {
     // more than their file.
     const Bytes png = PatchedPngSize(MakePng(Solid(1, 1, 1, 2, 3)), 5000, 5000);
     EXPECT_LT(PictureMemory(png.data(), png.size(), 200'000, minW, minH), std::size_t{4} << 20);
+    // A header past every limit costs only its file: it is refused before
+    // anything is decoded, and its sides multiplied would overflow.
+    const Bytes huge = PatchedPngSize(MakePng(Solid(1, 1, 1, 2, 3)), 4'000'000'000u, 3'900'000'000u);
+    EXPECT_EQ(PictureMemory(huge.data(), huge.size(), huge.size(), minW, minH), huge.size());
 
     struct Case {
         const char* what;
