@@ -12,7 +12,7 @@ constexpr std::size_t kNotesShown = 20;
 void Notes(const std::vector<std::string>& notes, std::string& err) {
     for (std::size_t i = 0; i < notes.size() && i < kNotesShown; ++i) err += "velkin: " + notes[i] + "\n";
     if (notes.size() > kNotesShown)
-        err += "velkin: ... and " + std::to_string(notes.size() - kNotesShown) + " more like these\n";
+        err += "velkin: ... and " + std::to_string(notes.size() - kNotesShown) + " more like these.\n";
 }
 
 int AddCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
@@ -22,7 +22,7 @@ int AddCommand(const CommandLine& line, const DeckPlaces& places, std::string& o
     const DeckReport report = ImportDeck(line.deckPaths, request);
     Notes(report.notes, err);
     if (!report.ok) {
-        err += "velkin: no deck made: " + report.problem + "\n";
+        err += "velkin: " + report.problem + "\n";
         return 1;
     }
     out += report.Summary() + "\n";

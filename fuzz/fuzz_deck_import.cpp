@@ -1,7 +1,8 @@
 // Any bytes as a player's picture file, a deck's name and a deck manifest.
 // A picture either decodes to exactly width x height RGBA pixels with an
 // orientation of 1 to 8, or is refused with a message; a decoded picture
-// always becomes three card faces of the right size. Every name comes out
+// always becomes three card faces of the right size, and what was reckoned
+// from its header for reading it covers at least its pixels. Every name comes out
 // as valid UTF-8 with no control character, a folder name that cannot
 // climb out of its folder, and text in the font's own characters.
 #include <algorithm>
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int minW, minH;
     LargestPhoto(minW, minH);
+    const std::size_t reckoned = PictureMemory(in.Rest(), in.RestSize(), in.RestSize(), minW, minH);
     const DecodedPicture d = DecodePicture(in.Rest(), in.RestSize(), minW, minH);
     if (!d.problem.empty()) {
         FUZZ_CHECK(d.picture.Empty() && d.picture.rgba.empty());
@@ -68,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(p.width > 0 && p.height > 0);
     FUZZ_CHECK(p.rgba.size() == static_cast<std::size_t>(p.width) * p.height * 4);
     FUZZ_CHECK(d.orientation >= 1 && d.orientation <= 8);
+    FUZZ_CHECK(p.rgba.size() <= reckoned);
     if (!prepare) return 0;
     const Picture upright = Orient(p, d.orientation);
     int ow, oh;

@@ -54,6 +54,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKIN_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench -j2
+elif want import; then
+# The import alone needs only its own program.
+bash tools/install-deps.sh desktop
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKIN_TESTS=OFF >/dev/null
+cmake --build "$build" --target bench_import -j2
 fi
 
 # ---- helpers ----
@@ -148,19 +153,33 @@ fi
 if want import && [ -x "$build/bench/bench_import" ]; then
   say "import: making 20 photos of 4000 by 3000 (JPEG, quality 90)"
   "$build/bench/bench_import" make "$work/photos" 20 4000 3000 | collect
-  # Each import in a fresh process, so its peak memory is its own; decoding
-  # whole takes half a minute, so it runs once.
-  for mode in scaled whole; do
-    runs=$reps
-    [ $mode = whole ] && runs=1
-    for rep in $(seq "$runs"); do
-      say "import, $mode decoding, run $rep of $runs"
-      rm -rf "$work/decks"
-      "$build/bench/bench_import" import "$work/photos" "$work/decks" $mode | collect
-    done
-    say "import: one picture at a time, $mode decoding"
-    "$build/bench/bench_import" pictures "$work/photos" $mode | collect
+  # Each import in a fresh process, so its peak memory is its own. (Decoding
+  # whole, to see what decoding scaled saves, is gone: a photo held whole and
+  # turned does not fit in a picture's share of memory.)
+  for rep in $(seq "$reps"); do
+    say "import, run $rep of $reps"
+    rm -rf "$work/decks"
+    "$build/bench/bench_import" import "$work/photos" "$work/decks" | collect
   done
+  say "import: one picture at a time"
+  "$build/bench/bench_import" pictures "$work/photos" | collect
+  rm -rf "$work/photos"
+  # What a folder of large pictures costs in memory: 16-bit PNGs of 5000 by
+  # 5000 that pack to a few hundred kB, which a decoder may not keep whole.
+  say "import: making 20 PNGs of 5000 by 5000, 16 bits a channel"
+  "$build/bench/bench_import" make-png "$work/pngs" 20 5000 5000 | collect
+  for rep in $(seq "$reps"); do
+    say "import of the PNGs, run $rep of $reps"
+    rm -rf "$work/decks"
+    "$build/bench/bench_import" import "$work/pngs" "$work/decks" png16 | collect
+  done
+  # A cancel a second into that import: how long until it has stopped.
+  for rep in $(seq "$reps"); do
+    say "import of the PNGs cancelled after 1 s, run $rep of $reps"
+    rm -rf "$work/decks"
+    "$build/bench/bench_import" cancel "$work/pngs" "$work/decks" 1000 | collect || true
+  done
+  rm -rf "$work/pngs" "$work/decks"
 fi
 
 # ---- the window parts ----
@@ -348,12 +367,15 @@ row "   loader file time, levels 1 / 2 / 4" "$(fmt "$(m load_total_l1_ms)" %.0f)
 row "   slowest stage, levels 1 / 2 / 4" "$(fmt "$(m load_worst_l1_ms)" %.0f) / $(fmt "$(m load_worst_l2_ms)" %.0f) / $(fmt "$(m load_worst_l4_ms)" '%.0f ms')" "" ""
 row "6. peak resident (VmHWM), menu / game" "$(fmt "$(m hwm_menu_kb)" '%.0f') / $(fmt "$(m hwm_game_kb)" '%.0f kB')" "report" ""
 row "   busiest game (timed harness)" "$(fmt "$(m hwm_timed_game_end_kb_none)" '%.0f kB')" "report" ""
+fi
+if want import; then
 w=$(m import_scaled_wall_ms); x=$(m import_scaled_extra_kb)
 row "7. import 20 photos of 4000x3000, 2 threads" "$(fmt "$w" '%.0f ms') (CPU $(fmt "$(m import_scaled_cpu_ms)" '%.0f ms')), peak +$(fmt "$x" '%.0f kB')" "<= 1000 ms, <= 100 MB" "$(awk -v w="$w" -v x="$x" 'BEGIN { if (w == "-" || x == "-") print "-"; else print (w <= 1000 && x <= 102400) ? "met" : "MISSED" }')"
-for mode in scaled whole; do
-  row "   per picture, $mode: read / decode / faces" "$(fmt "$(m picture_${mode}_read_ms)" %.1f) / $(fmt "$(m picture_${mode}_decode_ms)" %.1f) / $(fmt "$(m picture_${mode}_prepare_ms)" '%.1f ms'); $(fmt "$(m picture_${mode}_decoded_kb)" '%.0f kB')" "" ""
-done
-row "   decoding whole: import; peak" "$(fmt "$(m import_whole_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_whole_cpu_ms)" '%.0f ms')); +$(fmt "$(m import_whole_extra_kb)" '%.0f kB')" "" ""
+row "   per picture: read / decode / faces" "$(fmt "$(m picture_scaled_read_ms)" %.1f) / $(fmt "$(m picture_scaled_decode_ms)" %.1f) / $(fmt "$(m picture_scaled_prepare_ms)" '%.1f ms'); $(fmt "$(m picture_scaled_decoded_kb)" '%.0f kB')" "" ""
+x=$(m import_png16_extra_kb)
+row "7. import 20 PNGs of 5000x5000, 16 bits" "$(fmt "$(m import_png16_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_png16_cpu_ms)" '%.0f ms')), peak +$(fmt "$x" '%.0f kB')" "<= 100 MB" "$(verdict 'x <= 102400' "$x")"
+c=$(m import_cancel_ms)
+row "   cancelled after 1 s: stopped within" "$(fmt "$c" '%.0f ms')" "<= 500 ms" "$(verdict 'x <= 500' "$c")"
 fi
 if want web; then
   kb() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" 'BEGIN { printf "%.2f MB", v / 1e6 }'; }

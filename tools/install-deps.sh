@@ -11,8 +11,8 @@ DESKTOP=(
   libclang-rt-14-dev
   # game (libxrandr-dev: the X11 part of GLFW's native header needs it)
   libglfw3-dev libx11-dev libxrandr-dev libopenal-dev libopenal1 libstb-dev libsndfile1-dev libgl-dev libgl1-mesa-dri
-  # decks of the player's own pictures: JPEG decoding, PNG compressing
-  libjpeg62-turbo-dev zlib1g-dev
+  # decks of the player's own pictures: JPEG and PNG decoding, PNG compressing
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev
   # tests
   libgtest-dev libgmock-dev googletest
   # real-window tests

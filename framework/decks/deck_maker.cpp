@@ -6,6 +6,7 @@
 
 #include "card_art.h"
 #include "sheets.h"
+#include "start_thread.h"
 
 namespace {
 
@@ -25,7 +26,35 @@ bool UnlessOutOfMemory(Work&& work) {
     return true;
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
+
+// The store's writer, refusing once the deck is cancelled: after each file,
+// so also after the last one, just before the folder is renamed into place;
+// the store then removes what it wrote.
+class CancellableWriter : public FileWriter {
+public:
+    CancellableWriter(FileWriter& inner, const std::atomic<bool>* cancel) : inner_(inner), cancel_(cancel) {}
+    bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& problem) override {
+        if (!inner_.WriteNewFile(path, bytes, problem)) return false;
+        if (!Cancelled(cancel_)) return true;
+        problem = kDeckCancelled;
+        return false;
+    }
+
+private:
+    FileWriter& inner_;
+    const std::atomic<bool>* cancel_;
+};
+
 }  // namespace
+
+std::atomic<bool> gRefuseThreadsForTests{false};
+
+DeckReport CancelledDeck() {
+    DeckReport report;
+    report.problem = kDeckCancelled;
+    return report;
+}
 
 void LargestPhoto(int& width, int& height) {
     const PhotoWindow w = PhotoWindowAt(4);
@@ -64,18 +93,22 @@ void PictureChoice::Add(PreparedPicture picture) {
     for (const PreparedPicture& k : kept)
         if (k.hash == picture.hash && SamePixels(k.faces[2], picture.faces[2])) {
             notes.push_back(QuotedName(picture.label) + " is the same picture as " + QuotedName(k.label) +
-                            ": used once");
+                            ", so it is used once.");
             return;
         }
     kept.push_back(std::move(picture));
 }
 
 void PictureChoice::Skip(const std::string& label, const std::string& problem) {
-    notes.push_back(QuotedName(label) + ": " + problem);
+    notes.push_back(QuotedName(label) + " is " + problem + ".");
 }
 
 std::string DeckReport::Summary() const {
-    return "New deck \"" + name + "\": " + std::to_string(pictures) + (pictures == 1 ? " picture" : " pictures");
+    std::string text = "New deck \"" + name + "\" with " + std::to_string(pictures) + " of your pictures.";
+    const int others = kFaceCount - pictures;
+    if (others == 1) text += " The other card shows a built-in picture.";
+    if (others > 1) text += " The other " + std::to_string(others) + " cards show built-in pictures.";
+    return text;
 }
 
 
@@ -85,7 +118,7 @@ namespace {
 // largest sheet is drawn first and encoded there while the rest are made
 // here. A picture that could not be encoded comes back empty.
 std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, const std::vector<Picture> (&fill)[3],
-                                    int threads) {
+                                    int threads, const std::atomic<bool>* cancel) {
     const int count = static_cast<int>(kept.size());
     std::vector<DeckFile> files(6);
     auto sheet = [&](int i) {
@@ -105,17 +138,15 @@ std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, co
             if (thread.joinable()) thread.join();
         }
     } helper;
-    if (threads > 1) {
-        helper.thread = std::thread([&files, largest = sheet(2)] {
-            // Left empty when memory runs out: the caller refuses the deck.
-            UnlessOutOfMemory([&] { files[5].bytes = EncodePng(largest); });
-        });
-    } else {
-        files[5].bytes = EncodePng(sheet(2));
-    }
-    for (int i = 0; i < 3; ++i)
+    const bool helped = threads > 1 && StartThread(helper.thread, [&files, largest = sheet(2)] {
+        // Left empty when memory runs out: the caller refuses the deck.
+        UnlessOutOfMemory([&] { files[5].bytes = EncodePng(largest); });
+    });
+    if (!helped) files[5].bytes = EncodePng(sheet(2));
+    // Given up: the files stay empty, and the caller looks at the flag.
+    for (int i = 0; i < 3 && !Cancelled(cancel); ++i)
         files[i] = {name(kThumbnailName, i), EncodePng(Thumbnail(UserBack(kLevels[i]), kept[0].faces[i], kLevels[i]))};
-    for (int i = 0; i < 2; ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheet(i))};
+    for (int i = 0; i < 2 && !Cancelled(cancel); ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheet(i))};
     if (helper.thread.joinable()) helper.thread.join();  // before files is moved out
     return files;
 }
@@ -128,7 +159,7 @@ DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& requ
         if (choice.Full()) {
             choice.LeaveOut(1);
         } else if (p.Empty() || p.rgba.size() != static_cast<std::size_t>(p.width) * p.height * 4) {
-            choice.Skip(p.label, "no picture");
+            choice.Skip(p.label, "not a picture");
         } else {
             choice.Add(PreparePicture(p));
         }
@@ -137,16 +168,17 @@ DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& requ
 }
 
 DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
+    if (Cancelled(request.cancel)) return CancelledDeck();
     DeckReport report;
     report.notes = std::move(choice.notes);
     const int count = static_cast<int>(choice.kept.size());
     if (const int leftOut = choice.LeftOut(); leftOut > 0)
-        report.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file" : " more files") +
-                               " left out: a deck holds " + std::to_string(kFaceCount) + " pictures");
+        report.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file was" : " more files were") +
+                               " left out: a deck holds " + std::to_string(kFaceCount) + " pictures.");
     if (count < kMinPictures) {
-        report.problem = count == 0 ? "no pictures that can be used"
-                                    : "only 1 picture that can be used; a deck needs at least " +
-                                          std::to_string(kMinPictures);
+        report.problem = count == 0 ? "No deck was made: none of the files is a picture that can be used."
+                                    : "No deck was made: only 1 of the files is a picture that can be used, and a "
+                                      "deck needs at least " + std::to_string(kMinPictures) + ".";
         return report;
     }
 
@@ -155,19 +187,21 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     if (count < kFaceCount) {
         // A level whose sheet is not here (the browser fetches levels as it
         // needs them) is scaled from the nearest one that is, larger first.
-        std::string why;
-        bool any = false;
-        for (int i = 0; i < 3; ++i) {
-            std::string problem;
-            if (LoadBuiltinFaces(request.dataRoot, request.fillDeck, kLevels[i], count + 1, fill[i], problem)) {
-                any = true;
-            } else {
-                fill[i].clear();
-                if (why.empty()) why = problem;
+        // A deck none of whose levels is here (the browser may never have
+        // fetched its pack) gives way to deck 1, which every pack holds.
+        auto load = [&](int deck) {
+            bool any = false;
+            for (int i = 0; i < 3; ++i) {
+                std::string ignored;  // it names the game's files: not for the player
+                if (LoadBuiltinFaces(request.dataRoot, deck, kLevels[i], count + 1, fill[i], ignored))
+                    any = true;
+                else
+                    fill[i].clear();
             }
-        }
-        if (!any) {
-            report.problem = why + " for the " + std::to_string(kFaceCount - count) + " other cards";
+            return any;
+        };
+        if (!load(request.fillDeck) && (request.fillDeck == 1 || !load(1))) {
+            report.problem = "No deck was made: the game's own card pictures cannot be read.";
             return report;
         }
         for (int i = 0; i < 3; ++i) {
@@ -182,18 +216,16 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
             for (const Picture& face : fill[from])
                 fill[i].push_back(Scale(face, face.width * kLevels[i] / kLevels[from], face.height * kLevels[i] / kLevels[from]));
         }
-        const int others = kFaceCount - count;
-        report.notes.push_back(std::to_string(count) + " pictures of " + std::to_string(kFaceCount) +
-                               ": the other " + std::to_string(others) +
-                               (others == 1 ? " card shows a built-in picture" : " cards show built-in pictures"));
     }
 
     std::vector<DeckFile> files;
-    if (!UnlessOutOfMemory([&] { files = DrawAndEncode(choice.kept, fill, request.threads); })) files.clear();
+    if (!UnlessOutOfMemory([&] { files = DrawAndEncode(choice.kept, fill, request.threads, request.cancel); }))
+        files.clear();
+    if (Cancelled(request.cancel)) return CancelledDeck();
     for (const DeckFile& f : files)
         if (f.bytes.empty()) files.clear();
     if (files.empty()) {
-        report.problem = "not enough memory to make the deck";
+        report.problem = "No deck was made: there is not enough memory to make it.";
         return report;
     }
 
@@ -203,15 +235,19 @@ DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
     info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
     info.pictures = count;
     if (!wanted.empty() && info.name != wanted)
-        report.notes.push_back("a deck named \"" + wanted + "\" exists already: this one is \"" + info.name + "\"");
+        report.notes.push_back("A deck named \"" + wanted + "\" exists already, so this one is \"" + info.name + "\".");
     const std::string manifest = ManifestText(info);
     files.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
 
     FileWriter realFiles;
+    CancellableWriter writer(request.writer ? *request.writer : realFiles, request.cancel);
     const std::string folderName = SafeFolderName(info.name);
-    if (!WriteDeckFolder(request.decksFolder, folderName, files, request.writer ? *request.writer : realFiles,
-                         report.problem))
+    std::string why;
+    if (!WriteDeckFolder(request.decksFolder, folderName, files, writer, why)) {
+        if (Cancelled(request.cancel)) return CancelledDeck();
+        report.problem = "No deck was made: " + why + ".";
         return report;
+    }
     report.ok = true;
     report.name = info.name;
     report.folder = request.decksFolder + "/" + folderName;

@@ -31,11 +31,12 @@ PreparedPicture PreparePicture(const Picture& upright);
 // Pictures taken in order: the same picture twice is kept once, with a
 // note; past kFaceCount the rest are only counted. Labels in notes are
 // cleaned (CleanName), so a file's name cannot smuggle control characters
-// into a terminal.
+// into a terminal. Notes are whole sentences, for a player to read.
 class PictureChoice {
 public:
     bool Full() const;
     void Add(PreparedPicture picture);
+    // `problem` completes "<label> is ...": "damaged or cut short".
     void Skip(const std::string& label, const std::string& problem);
     void LeaveOut(int count) { leftOut_ += count; }
     int LeftOut() const { return leftOut_; }
@@ -57,15 +58,21 @@ struct DeckRequest {
     const std::atomic<bool>* cancel = nullptr;  // set: stop, and leave nothing
 };
 
+// DeckReport::problem of a deck given up by DeckRequest::cancel, which is
+// looked at as soon as the work in hand allows: between pictures, within a
+// long decode, before the deck's folder appears.
+inline constexpr const char* kDeckCancelled = "No deck was made: it was cancelled.";
+
 struct DeckReport {
     bool ok = false;
     std::string name;                // the deck made
     std::string folder;              // its folder
     int pictures = 0;                // the player's pictures in it
-    std::vector<std::string> notes;  // skipped files, duplicates, pictures left out, fill
-    std::string problem;             // why no deck was made
+    std::vector<std::string> notes;  // skipped files, duplicates, pictures left out: sentences
+    std::string problem;             // "No deck was made: ..."
 
-    // "New deck "Été 2024": 14 pictures"
+    // "New deck "Été 2024" with 14 of your pictures. The other 6 cards show
+    // built-in pictures."
     std::string Summary() const;
 };
 
@@ -73,3 +80,5 @@ struct DeckReport {
 DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request);
 // From pictures already chosen (the file importer's way in).
 DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request);
+// What a cancelled deck reports.
+DeckReport CancelledDeck();

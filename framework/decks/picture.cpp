@@ -125,6 +125,74 @@ Picture Reduce(const Picture& picture, int factor) {
     return out;
 }
 
+void BoxReducer::OutSize(int width, int height, int factor, int& outWidth, int& outHeight) {
+    factor = std::max(1, factor);
+    outWidth = std::max(1, width / factor);
+    outHeight = std::max(1, height / factor);
+}
+
+std::size_t BoxReducer::WorkBytes(int width, int height, int factor, bool anyOrder) {
+    if (factor <= 1) return 0;
+    int ow, oh;
+    OutSize(width, height, factor, ow, oh);
+    return static_cast<std::size_t>(ow) * (anyOrder ? oh : 1) * 4 * sizeof(std::uint32_t);
+}
+
+BoxReducer::BoxReducer(int width, int height, int factor, bool anyOrder)
+    : width_(width), height_(height), factor_(std::max(1, factor)), anyOrder_(anyOrder) {
+    if (width <= 0 || height <= 0) return;
+    int ow, oh;
+    OutSize(width, height, factor_, ow, oh);
+    out_ = BlankPicture(ow, oh);
+    if (factor_ > 1) sums_.assign(static_cast<std::size_t>(ow) * (anyOrder ? oh : 1) * 4, 0);
+}
+
+void BoxReducer::AddRow(int y, const std::uint8_t* rgba, int x0, int dx, int count) {
+    if (out_.Empty() || y < 0 || y >= height_) return;
+    if (count < 0) count = (width_ - x0 + dx - 1) / dx;
+    if (factor_ == 1) {
+        for (int i = 0, x = x0; i < count && x < width_; ++i, x += dx) std::memcpy(out_.At(x, y), rgba + i * 4, 4);
+        return;
+    }
+    const int oy = y / factor_;
+    if (oy >= out_.height) return;
+    std::uint32_t* row = &sums_[anyOrder_ ? static_cast<std::size_t>(oy) * out_.width * 4 : 0];
+    const int limit = out_.width * factor_ < width_ ? out_.width * factor_ : width_;
+    for (int i = 0, x = x0; i < count && x < limit; ++i, x += dx) {
+        const std::uint8_t* p = rgba + static_cast<std::size_t>(i) * 4;
+        std::uint32_t* s = row + static_cast<std::size_t>(x / factor_) * 4;
+        s[0] += p[0] * p[3];
+        s[1] += p[1] * p[3];
+        s[2] += p[2] * p[3];
+        s[3] += p[3];
+    }
+    // In order, a block's last row completes its output row.
+    if (!anyOrder_ && (y + 1 == std::min(height_, (oy + 1) * factor_))) {
+        Emit(oy, row);
+        std::fill(sums_.begin(), sums_.end(), 0);
+    }
+}
+
+void BoxReducer::Emit(int oy, const std::uint32_t* sums) {
+    const int rows = std::min(height_, (oy + 1) * factor_) - oy * factor_;
+    for (int x = 0; x < out_.width; ++x) {
+        const std::uint32_t* s = sums + static_cast<std::size_t>(x) * 4;
+        const int x1 = std::min(width_, (x + 1) * factor_);
+        const std::uint32_t n = static_cast<std::uint32_t>(rows * (x1 - x * factor_));
+        std::uint8_t* o = out_.At(x, oy);
+        if (s[3] > 0)
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>((s[c] + s[3] / 2) / s[3]);
+        o[3] = static_cast<std::uint8_t>((s[3] + n / 2) / n);
+    }
+}
+
+Picture BoxReducer::Finish() {
+    if (anyOrder_ && factor_ > 1)
+        for (int oy = 0; oy < out_.height; ++oy) Emit(oy, &sums_[static_cast<std::size_t>(oy) * out_.width * 4]);
+    sums_ = {};
+    return std::move(out_);
+}
+
 int ReductionFor(int width, int height, int aspectW, int aspectH, int minW, int minH) {
     int best = 1;
     for (int factor = 2; factor <= 64; ++factor) {

@@ -41,6 +41,30 @@ Picture Scale(const Picture& picture, int width, int height);
 // first step down for a large picture that a decoder could not shrink.
 Picture Reduce(const Picture& picture, int factor);
 
+// Reduce fed a row, or every dx-th pixel of a row, at a time, with the same
+// sums and the same result, so that a decoder never holds the picture at
+// full size. Rows must come top to bottom unless anyOrder is set (an
+// interlaced file's passes), which keeps the sums of every output pixel.
+class BoxReducer {
+public:
+    BoxReducer(int width, int height, int factor, bool anyOrder);
+    // `count` RGBA pixels of row y, at columns x0, x0 + dx, x0 + 2 dx...
+    void AddRow(int y, const std::uint8_t* rgba, int x0 = 0, int dx = 1, int count = -1);
+    // The reduced picture, once every row has come.
+    Picture Finish();
+    // The memory it takes beside its result.
+    static std::size_t WorkBytes(int width, int height, int factor, bool anyOrder);
+    // The size of Reduce's result.
+    static void OutSize(int width, int height, int factor, int& outWidth, int& outHeight);
+
+private:
+    void Emit(int oy, const std::uint32_t* sums);
+    int width_, height_, factor_;
+    bool anyOrder_;
+    Picture out_;
+    std::vector<std::uint32_t> sums_;
+};
+
 // The largest whole factor that keeps the picture's centred crop of
 // aspectW:aspectH at least minW x minH (1 when it is smaller already).
 int ReductionFor(int width, int height, int aspectW, int aspectH, int minW, int minH);

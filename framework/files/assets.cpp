@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+#include "png_chunks.h"
+
 namespace {
 
 // Pictures larger than this are refused before decoding: no asset of the game
@@ -25,18 +27,7 @@ constexpr long long kMaxPixels = 8192LL * 8192LL;
 bool PngChunksFit(const std::uint8_t* data, std::size_t size) {
     static const std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;
-    std::size_t pos = 8;
-    while (size - pos >= 8) {
-        const std::size_t length = (static_cast<std::size_t>(data[pos]) << 24) |
-                                   (static_cast<std::size_t>(data[pos + 1]) << 16) |
-                                   (static_cast<std::size_t>(data[pos + 2]) << 8) | data[pos + 3];
-        if (length > size - pos - 8) return false;
-        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
-        pos += 8 + length;
-        if (size - pos < 4) break;
-        pos += 4;  // the chunk's checksum
-    }
-    return true;
+    return WalkPngChunks(data, size, [](const std::uint8_t*, const std::uint8_t*, std::size_t) {});
 }
 
 }  // namespace

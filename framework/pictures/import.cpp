@@ -12,6 +12,7 @@
 #include <new>
 #include <thread>
 
+#include "../decks/start_thread.h"
 #include "picture_file.h"
 
 namespace {
@@ -30,22 +31,43 @@ std::string LastPart(const std::string& path) {
     return last;
 }
 
+// What cameras, phones, photo editors and file managers leave beside
+// pictures (sidecars, thumbnails' databases, folder settings), known by the
+// name alone; hidden files, such as .DS_Store and .nomedia, never count.
+bool PlainlyNotAPicture(const std::string& name) {
+    static const char* const kExtensions[] = {"xmp", "json", "aae", "thm", "txt", "ini", "db",  "dop",
+                                              "pp3", "xml",  "lrv", "md5", "nfo", "url", "lnk", "log"};
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot == 0) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* e : kExtensions)
+        if (ext == e) return true;
+    return false;
+}
+
+void NotePassedOver(ImportPlan& plan, int count) {
+    if (count == 1) plan.notes.push_back("1 other file that is not a picture was passed over.");
+    if (count > 1) plan.notes.push_back(std::to_string(count) + " other files that are not pictures were passed over.");
+}
+
 struct Loaded {
     PreparedPicture prepared;
     std::string problem;
 };
 
-Loaded LoadOne(const std::string& path, bool scaled) {
+Loaded LoadOne(const std::string& path, MemoryBudget& budget, const std::atomic<bool>* cancel) {
     Loaded out;
     try {
         int minW, minH;
         LargestPhoto(minW, minH);
-        // Asking for more than any picture has gets it whole.
-        if (!scaled) minW = minH = 1 << 20;
-        Picture upright = ReadUprightPicture(path, minW, minH, out.problem);
+        ReadOptions read;
+        read.budget = &budget;
+        read.cancel = cancel;
+        Picture upright = ReadUprightPicture(path, minW, minH, out.problem, read);
         if (out.problem.empty()) out.prepared = PreparePicture(upright);
     } catch (const std::bad_alloc&) {
-        out.problem = "too large for the memory there is";
+        out.problem = kNoMemory;
     }
     return out;
 }
@@ -60,7 +82,8 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
         plan.name = LastPart(folder);
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) {
-            plan.problem = "cannot read the folder " + folder + ": " + std::strerror(errno);
+            plan.problem = "No deck was made: the folder " + CleanName(folder) + " cannot be read (" +
+                           std::strerror(errno) + ").";
             return plan;
         }
         std::vector<std::string> names;
@@ -72,31 +95,48 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
         ::closedir(dir);
         std::sort(names.begin(), names.end(), NaturalLess);
         const std::string base = folder.back() == '/' ? folder : folder + "/";
+        int passedOver = 0;
         for (const std::string& name : names) {
             const std::string path = base + name;
             if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                plan.notes.push_back(QuotedName(name) + ": a folder inside the folder: not read");
+                plan.notes.push_back(QuotedName(name) + " is a folder inside the folder, so it was not read.");
+                continue;
+            }
+            if (PlainlyNotAPicture(name)) {
+                ++passedOver;
                 continue;
             }
             plan.files.push_back(path);
             plan.labels.push_back(CleanName(name));
         }
-        if (plan.files.empty()) plan.problem = "the folder " + CleanName(folder) + " holds no files";
+        NotePassedOver(plan, passedOver);
+        if (plan.files.empty())
+            plan.problem = passedOver > 0 ? "No deck was made: the folder " + CleanName(folder) + " holds no pictures."
+                                          : "No deck was made: the folder " + CleanName(folder) + " holds no files.";
         return plan;
     }
+    int passedOver = 0;
     for (const std::string& path : paths) {
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            plan.notes.push_back(QuotedName(path) + ": a folder among files: give one folder alone, or picture files");
+            plan.notes.push_back(QuotedName(path) +
+                                 " is a folder among files, so it was not read: give one folder alone, or picture files.");
+            continue;
+        }
+        if (PlainlyNotAPicture(LastPart(path))) {
+            ++passedOver;
             continue;
         }
         plan.files.push_back(path);
         plan.labels.push_back(CleanName(path));
     }
-    if (plan.files.empty()) plan.problem = "no picture files given";
+    NotePassedOver(plan, passedOver);
+    if (plan.files.empty()) plan.problem = "No deck was made: no picture files were given.";
     return plan;
 }
 
-DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request, const ImportOptions& options) {
+DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request) {
+    auto cancelled = [cancel = request.cancel] { return cancel && cancel->load(); };
+    if (cancelled()) return CancelledDeck();
     ImportPlan plan = PlanImport(paths);
     if (!plan.problem.empty()) {
         DeckReport report;
@@ -108,6 +148,9 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
     PictureChoice choice;
     choice.notes = std::move(plan.notes);
     const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    // However many threads decode, together they hold at most this much
+    // (see memory_budget.h).
+    MemoryBudget budget(kPictureMemory);
     request.threads = static_cast<int>(std::min(2u, cores));
     std::size_t next = 0;
     while (next < plan.files.size() && !choice.Full()) {
@@ -116,13 +159,19 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
         std::vector<Loaded> loaded(batch);
         std::atomic<std::size_t> ticket{0};
         auto work = [&] {
-            for (std::size_t i; (i = ticket++) < batch;) loaded[i] = LoadOne(plan.files[next + i], options.scaledDecoding);
+            for (std::size_t i; (i = ticket++) < batch && !cancelled();)
+                loaded[i] = LoadOne(plan.files[next + i], budget, request.cancel);
         };
         const std::size_t helpers = std::min<std::size_t>(cores, batch) - 1;
-        std::vector<std::thread> threads;
-        for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+        std::vector<std::thread> threads(helpers);
+        // A thread that cannot start leaves its share to the others, and
+        // at the least to this one.
+        for (std::thread& t : threads)
+            if (!StartThread(t, work)) break;
         work();
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
+        if (cancelled()) return CancelledDeck();
         for (std::size_t i = 0; i < batch; ++i) {
             if (!loaded[i].problem.empty()) {
                 choice.Skip(plan.labels[next + i], loaded[i].problem);

@@ -20,12 +20,5 @@ struct ImportPlan {
 };
 ImportPlan PlanImport(const std::vector<std::string>& paths);
 
-struct ImportOptions {
-    // False decodes every picture whole: only for measuring what the scaled
-    // decoding saves.
-    bool scaledDecoding = true;
-};
-
 // Everything: plan, read, decode, make. request.name is taken from the plan.
-DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request,
-                      const ImportOptions& options = {});
+DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request);

@@ -6,6 +6,7 @@
 // must survive one lives in JpegJob, outside the frame that calls setjmp.
 #include "jpeg_decode.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -20,14 +21,16 @@ namespace {
 // More scans than any real progressive file has: a crafted file can hold
 // thousands, each a pass over the whole picture.
 constexpr int kMaxScans = 300;
-// libjpeg's own buffers (a progressive file keeps every coefficient).
-constexpr long kMaxJpegMemory = 320L << 20;
+// Scanlines between two looks at the cancel flag.
+constexpr int kLinesPerLook = 16;
 
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     bool damaged = false;
     bool tooManyScans = false;
+    bool cancelled = false;
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 struct JpegJob {
@@ -61,10 +64,16 @@ void OnMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// Called often while a progressive file's scans are read whole, before the
+// first scanline comes out.
 void OnProgress(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor) return;
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    if (err->cancel && err->cancel->load(std::memory_order_relaxed)) {
+        err->cancelled = true;
+        std::longjmp(err->jump, 1);
+    }
     if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
-        auto* err = reinterpret_cast<JpegError*>(cinfo->err);
         err->tooManyScans = true;
         std::longjmp(err->jump, 1);
     }
@@ -85,12 +94,12 @@ void Decode(JpegJob& job) {
     jpeg_mem_src(cinfo, job.data, static_cast<unsigned long>(job.size));
     jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) {
-        out.problem = "damaged or cut short";
+        out.problem = kDamaged;
         return;
     }
     const long long w = cinfo->image_width, h = cinfo->image_height;
     if (w <= 0 || h <= 0) {
-        out.problem = "damaged or cut short";
+        out.problem = kDamaged;
         return;
     }
     if (w * h > kMaxJpegPixels) {
@@ -127,6 +136,10 @@ void Decode(JpegJob& job) {
     const bool inverted = cinfo->saw_Adobe_marker;
     while (cinfo->output_scanline < cinfo->output_height) {
         const int y = static_cast<int>(cinfo->output_scanline);
+        if (y % kLinesPerLook == 0 && job.err.cancel && job.err.cancel->load(std::memory_order_relaxed)) {
+            out.problem = kCancelled;
+            return;  // jpeg_destroy_decompress cleans up
+        }
         std::uint8_t* dest = out.picture.At(0, y);
         JSAMPROW rows[1] = {cmyk ? job.row.data() : dest};
         if (jpeg_read_scanlines(cinfo, rows, 1) != 1) break;
@@ -146,36 +159,101 @@ void Decode(JpegJob& job) {
 
 }  // namespace
 
-bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int minW, int minH, DecodedPicture& out) {
+bool DecodeJpeg(const std::uint8_t* data, std::size_t size, int minW, int minH, std::size_t maxMemory,
+                const std::atomic<bool>* cancel, DecodedPicture& out) {
     out = DecodedPicture{};
     JpegJob job{data, size, minW, minH, &out, {}, {}, {}, {}};
     job.cinfo.err = jpeg_std_error(&job.err.mgr);
     job.err.mgr.error_exit = OnError;
     job.err.mgr.emit_message = OnMessage;
+    job.err.cancel = cancel;
     bool ok = false;
     if (setjmp(job.err.jump) == 0) {
         jpeg_create_decompress(&job.cinfo);
-        job.cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+        // Past this libjpeg refuses rather than allocate (a progressive
+        // file keeps every coefficient of the picture).
+        job.cinfo.mem->max_memory_to_use = static_cast<long>(maxMemory);
         job.progress.progress_monitor = OnProgress;
         job.cinfo.progress = &job.progress;
         try {
             Decode(job);
             ok = out.problem.empty();
         } catch (const std::bad_alloc&) {
-            out.problem = "too large for the memory there is";
+            out.problem = kNoMemory;
         }
+    } else if (job.err.cancelled) {
+        out.problem = kCancelled;
     } else if (job.err.tooManyScans) {
         out.problem = "damaged (too many scans)";
     } else if (job.err.mgr.msg_code == JERR_OUT_OF_MEMORY || job.err.mgr.msg_code == JERR_NO_BACKING_STORE) {
-        out.problem = "too large for the memory there is";
+        out.problem = kNoMemory;
     } else {
-        out.problem = "damaged or cut short";
+        out.problem = kDamaged;
     }
     if (ok && job.err.damaged) {
         ok = false;
-        out.problem = "damaged or cut short";
+        out.problem = kDamaged;
     }
     jpeg_destroy_decompress(&job.cinfo);
     if (!ok) out.picture = Picture{};
     return ok;
+}
+
+bool ReadJpegShape(const std::uint8_t* data, std::size_t size, JpegShape& shape) {
+    shape = JpegShape{};
+    auto be16 = [data](std::size_t at) { return static_cast<std::size_t>(data[at] << 8 | data[at + 1]); };
+    bool frame = false;
+    int components = 0, hMax = 1, vMax = 1;
+    int sampling[4][2] = {};
+    std::size_t pos = 2;
+    while (pos + 4 <= size) {
+        if (data[pos] != 0xFF) return frame;
+        const int marker = data[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xD9) break;
+        const std::size_t length = be16(pos + 2);
+        if (length < 2) break;
+        const std::uint8_t* body = data + pos + 4;
+        const std::size_t have = std::min(length - 2, size - pos - 4);
+        if (marker == 0xE1 && have > 6 && std::memcmp(body, "Exif\0\0", 6) == 0) {
+            shape.orientation = TiffOrientation(body + 6, have - 6);
+        } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (have < 6) break;
+            shape.height = static_cast<int>(body[1] << 8 | body[2]);
+            shape.width = static_cast<int>(body[3] << 8 | body[4]);
+            components = std::min<int>(body[5], 4);
+            if (have < 6 + 3 * static_cast<std::size_t>(components)) break;
+            for (int c = 0; c < components; ++c) {
+                sampling[c][0] = std::max(1, body[7 + 3 * c] >> 4);
+                sampling[c][1] = std::max(1, body[7 + 3 * c] & 15);
+                hMax = std::max(hMax, sampling[c][0]);
+                vMax = std::max(vMax, sampling[c][1]);
+            }
+            shape.wholeCoefficients = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            frame = true;
+        } else if (marker == 0xDA) {
+            // A first scan without every component: the others come in
+            // later scans, so every coefficient is kept until then.
+            if (frame && have >= 1 && body[0] < components) shape.wholeCoefficients = true;
+            break;
+        }
+        pos += 2 + length;
+    }
+    if (frame && shape.wholeCoefficients) {
+        auto up = [](std::size_t a, std::size_t b) { return (a + b - 1) / b; };
+        for (int c = 0; c < components; ++c) {
+            const std::size_t h = sampling[c][0], v = sampling[c][1];
+            const std::size_t blocksW = up(up(up(static_cast<std::size_t>(shape.width) * h, hMax), 8), h) * h;
+            const std::size_t blocksH = up(up(up(static_cast<std::size_t>(shape.height) * v, vMax), 8), v) * v;
+            shape.coefficientBytes += blocksW * blocksH * 64 * sizeof(JCOEF);
+        }
+    }
+    return frame;
 }

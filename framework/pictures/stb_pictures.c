@@ -1,6 +1,7 @@
-// stb_image for players' pictures: PNG (any depth, interlaced, with
-// transparency), GIF (the first frame) and BMP. Compiled static, so it does
-// not meet the game's own copy in framework/files/stb_image_impl.c.
+// stb_image for players' pictures: GIF (the first frame) and BMP. Its PNG
+// reader stays for the tests, which hold libpng's pixels to the ones it
+// gave. Compiled static, so it does not meet the game's own copy in
+// framework/files/stb_image_impl.c.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG

@@ -1,4 +1,4 @@
-// A private stb_image for players' PNG, GIF and BMP files (stb_pictures.c),
+// A private stb_image for players' GIF and BMP files (stb_pictures.c),
 // kept apart from the game's own PNG loader so that the game's assets stay
 // PNG only.
 #pragma once

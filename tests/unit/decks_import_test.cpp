@@ -5,6 +5,7 @@
 // another deck or to the state file.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "framework/decks/card_art.h"
 #include "framework/decks/deck_maker.h"
 #include "framework/decks/sheets.h"
+#include "framework/decks/start_thread.h"
 #include "framework/files/assets.h"
 #include "framework/pictures/import.h"
 #include "harness.h"
@@ -86,9 +88,8 @@ TEST(DeckImport, SheetsHoldThePicturesThenBuiltInFacesAndTheBack) {
     WriteFile(folder + "/1.png", MakePng(Solid(30, 40, 250, 0, 0)));
     const DeckReport r = ImportDeck({folder}, place.Request());
     ASSERT_TRUE(r.ok) << r.problem;
-    EXPECT_EQ(r.Summary(), "New deck \"Été 2024\": 3 pictures");
+    EXPECT_EQ(r.Summary(), "New deck \"Été 2024\" with 3 of your pictures. The other 17 cards show built-in pictures.");
     EXPECT_EQ(r.folder, place.decks + "/Été 2024");
-    EXPECT_TRUE(HasNote(r, "3 pictures of 20: the other 17 cards show built-in pictures"));
 
     const DeckInfo info = LoadDeckInfo(r.folder);
     EXPECT_TRUE(info.ok) << info.problem;
@@ -128,15 +129,16 @@ TEST(DeckImport, CountsFromNoneToAThousand) {
         int files;
         bool ok;
         int pictures;
-        std::string message;  // the problem, or a note that must be there
+        std::string message;  // the problem, or the summary and the notes after it
     } cases[] = {
-        {0, false, 0, "the folder " + std::string("{}") + " holds no files"},
-        {1, false, 0, "only 1 picture that can be used; a deck needs at least 2"},
-        {2, true, 2, "2 pictures of 20: the other 18 cards show built-in pictures"},
-        {19, true, 19, "19 pictures of 20: the other 1 card shows a built-in picture"},
-        {20, true, 20, ""},
-        {21, true, 20, "1 more file left out: a deck holds 20 pictures"},
-        {1000, true, 20, "980 more files left out: a deck holds 20 pictures"},
+        {0, false, 0, "No deck was made: the folder {} holds no files."},
+        {1, false, 0, "No deck was made: only 1 of the files is a picture that can be used, and a deck needs at least 2."},
+        {2, true, 2, "New deck \"pics\" with 2 of your pictures. The other 18 cards show built-in pictures."},
+        {19, true, 19, "New deck \"pics\" with 19 of your pictures. The other card shows a built-in picture."},
+        {20, true, 20, "New deck \"pics\" with 20 of your pictures."},
+        {21, true, 20, "New deck \"pics\" with 20 of your pictures. 1 more file was left out: a deck holds 20 pictures."},
+        {1000, true, 20,
+         "New deck \"pics\" with 20 of your pictures. 980 more files were left out: a deck holds 20 pictures."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.files) + " files");
@@ -148,7 +150,9 @@ TEST(DeckImport, CountsFromNoneToAThousand) {
         std::string message = c.message;
         if (auto at = message.find("{}"); at != std::string::npos) message.replace(at, 2, folder);
         if (c.ok) {
-            EXPECT_TRUE(message.empty() ? r.notes.empty() : HasNote(r, message)) << ::testing::PrintToString(r.notes);
+            std::string told = r.Summary();
+            for (const std::string& note : r.notes) told += " " + note;
+            EXPECT_EQ(told, message);
         } else {
             EXPECT_EQ(r.problem, message);
             EXPECT_FALSE(fs::exists(place.decks + "/pics"));
@@ -166,15 +170,41 @@ TEST(DeckImport, TheSamePictureTwiceIsUsedOnce) {
     ASSERT_TRUE(r.ok) << r.problem;
     EXPECT_EQ(r.pictures, 3);
     // "p0 again" comes before "p0.png" (a space sorts before a dot).
-    EXPECT_TRUE(HasNote(r, "\"p0.png\" is the same picture as \"p0 again.png\": used once"));
-    EXPECT_TRUE(HasNote(r, "\"p9.png\" is the same picture as \"p1.png\": used once"));
+    EXPECT_TRUE(HasNote(r, "\"p0.png\" is the same picture as \"p0 again.png\", so it is used once."));
+    EXPECT_TRUE(HasNote(r, "\"p9.png\" is the same picture as \"p1.png\", so it is used once."));
     // Two files of one picture alone are too few.
     Place two;
     const std::string same = two.dir / "same";
     fs::create_directories(same);
     WriteFile(same + "/a.png", MakePng(Distinct(5)));
     WriteFile(same + "/b.png", MakePng(Distinct(5)));
-    EXPECT_EQ(ImportDeck({same}, two.Request()).problem, "only 1 picture that can be used; a deck needs at least 2");
+    EXPECT_EQ(ImportDeck({same}, two.Request()).problem,
+              "No deck was made: only 1 of the files is a picture that can be used, and a deck needs at least 2.");
+}
+
+TEST(DeckImport, FilesPlainlyNotPicturesByTheirNameArePassedOverWithOneNote) {
+    // Two photos with what a camera, a phone and two systems leave beside
+    // them: one note for all of them, and no file of theirs read.
+    Place place;
+    const std::string folder = place.Folder("trip", 2);
+    const char* sidecars[] = {".xmp", ".XMP", ".json", ".aae", ".THM", ".txt"};
+    for (int i = 0; i < 40; ++i)
+        WriteFile(folder + "/IMG_" + std::to_string(i) + sidecars[i % 6], Bytes{'x'});
+    for (const char* name : {"Thumbs.db", "desktop.ini", ".DS_Store", ".nomedia"})
+        WriteFile(folder + "/" + name, Bytes{'x'});
+    const DeckReport r = ImportDeck({folder}, place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.pictures, 2);
+    EXPECT_EQ(r.notes, std::vector<std::string>{"42 other files that are not pictures were passed over."});
+
+    // Nothing else: no deck, and the same in words.
+    const std::string sidecarsOnly = place.dir / "sidecars";
+    fs::create_directories(sidecarsOnly);
+    WriteFile(sidecarsOnly + "/a.xmp", Bytes{'x'});
+    const DeckReport none = ImportDeck({sidecarsOnly}, place.Request());
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.problem, "No deck was made: the folder " + sidecarsOnly + " holds no pictures.");
+    EXPECT_EQ(none.notes, std::vector<std::string>{"1 other file that is not a picture was passed over."});
 }
 
 // A deck already there and a state file: what every failure must leave
@@ -199,7 +229,7 @@ TEST(DeckImport, HostileFilesEachGetTheirWordAndTheRestStillMakeADeck) {
     std::vector<std::string> expected;
     for (const auto& [name, file] : HostileFiles()) {
         WriteFile(folder + "/" + name, file.first);
-        expected.push_back("\"" + name + "\": " + file.second);
+        expected.push_back("\"" + name + "\" is " + file.second + ".");
     }
     // Pictures that must work: a panorama, an animated GIF, CMYK,
     // progressive and interlaced ones, and a file with odd bytes in its name.
@@ -209,7 +239,7 @@ TEST(DeckImport, HostileFilesEachGetTheirWordAndTheRestStillMakeADeck) {
     WriteFile(folder + "/prog.jpg", MakeJpeg(NoisePhoto(80, 60, 3), {.progressive = true}));
     WriteFile(folder + "/inter.png", MakePng(NoisePhoto(80, 60, 4), true));
     WriteFile(folder + "/odd\x01name\xff.png", MakePng(NoisePhoto(80, 60, 5)));
-    expected.push_back("\"inner folder\": a folder inside the folder: not read");
+    expected.push_back("\"inner folder\" is a folder inside the folder, so it was not read.");
 
     const DeckReport r = ImportDeck({folder}, existing.place.Request());
     ASSERT_TRUE(r.ok) << r.problem;
@@ -230,7 +260,7 @@ TEST(DeckImport, HostileFilesEachGetTheirWordAndTheRestStillMakeADeck) {
     for (const auto& [name, file] : HostileFiles()) WriteFile(bad + "/" + name, file.first);
     const DeckReport none = ImportDeck({bad}, again.place.Request());
     EXPECT_FALSE(none.ok);
-    EXPECT_EQ(none.problem, "no pictures that can be used");
+    EXPECT_EQ(none.problem, "No deck was made: none of the files is a picture that can be used.");
     again.ExpectUntouched();
 }
 
@@ -275,9 +305,55 @@ TEST(DeckImport, AFullDiskLeavesNothingBehind) {
         request.writer = &disk;
         const DeckReport r = ImportDeck({existing.place.Folder("New", 20)}, request);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.problem, "cannot write the deck in " + existing.place.decks + ": No space left on device");
+        EXPECT_EQ(r.problem,
+                  "No deck was made: cannot write the deck in " + existing.place.decks + ": No space left on device.");
         existing.ExpectUntouched();
     }
+}
+
+// Sets the flag once it has written `after` files.
+class CancelWhileWriting : public FileWriter {
+public:
+    CancelWhileWriting(std::atomic<bool>& cancel, int after) : cancel_(cancel), left_(after) {}
+    bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& problem) override {
+        if (--left_ == 0) cancel_ = true;
+        return FileWriter::WriteNewFile(path, bytes, problem);
+    }
+
+private:
+    std::atomic<bool>& cancel_;
+    int left_;
+};
+
+TEST(DeckImport, ACancelledImportLeavesNoTrace) {
+    // Set before it starts, after the first file is written, and after the
+    // last one, just before the folder would be renamed into place.
+    for (int after : {0, 1, 7}) {
+        SCOPED_TRACE("cancelled after " + std::to_string(after) + " files written");
+        Existing existing;
+        std::atomic<bool> cancel{after == 0};
+        CancelWhileWriting writer(cancel, after);
+        DeckRequest request = existing.place.Request();
+        request.cancel = &cancel;
+        request.writer = &writer;
+        const DeckReport r = ImportDeck({existing.place.Folder("New", 3)}, request);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.problem, kDeckCancelled);
+        existing.ExpectUntouched();
+    }
+}
+
+TEST(DeckImport, WithoutThreadsToSpareTheWorkIsDoneHere) {
+    struct Refused {
+        Refused() { gRefuseThreadsForTests = true; }
+        ~Refused() { gRefuseThreadsForTests = false; }
+    } refused;
+    Place place;
+    const DeckReport r = ImportDeck({place.Folder("alone", 21)}, place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.pictures, 20);
+    for (int level : kLevels)
+        EXPECT_EQ(Sheet(r.folder + "/Deck" + LevelSuffix(level) + ".png").width, 240 * level);
 }
 
 TEST(DeckImport, LooseFilesAndNamesTakenAlready) {
@@ -297,23 +373,45 @@ TEST(DeckImport, LooseFilesAndNamesTakenAlready) {
     EXPECT_EQ(ImportDeck({folder}, place.Request()).name, "Фото");
     const DeckReport again = ImportDeck({folder + "/"}, place.Request());
     EXPECT_EQ(again.name, "Фото (2)");
-    EXPECT_TRUE(HasNote(again, "a deck named \"Фото\" exists already: this one is \"Фото (2)\""));
+    EXPECT_TRUE(HasNote(again, "A deck named \"Фото\" exists already, so this one is \"Фото (2)\"."));
 
     // A folder among files is passed over.
     const DeckReport mixed = ImportDeck({loose[0], folder, loose[1]}, place.Request());
     EXPECT_TRUE(mixed.ok);
-    EXPECT_TRUE(HasNote(mixed, "\"" + folder + "\": a folder among files: give one folder alone, or picture files"));
+    EXPECT_TRUE(HasNote(mixed, "\"" + folder +
+                                   "\" is a folder among files, so it was not read: give one folder alone, or picture files."));
 }
 
-TEST(DeckImport, AShortDeckNeedsTheBuiltInCards) {
+TEST(DeckImport, AShortDeckFillsFromABuiltInDeckThatIsThere) {
     Place place;
     DeckRequest request = place.Request();
     request.dataRoot = place.dir / "nowhere/";
     const DeckReport r = ImportDeck({place.Folder("few", 3)}, request);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.problem, "cannot read the built-in cards " + request.dataRoot + "Deck_01.png for the 17 other cards");
+    // Said in words: the game's own files are no business of the player's.
+    EXPECT_EQ(r.problem, "No deck was made: the game's own card pictures cannot be read.");
     // Twenty pictures need none.
     EXPECT_TRUE(ImportDeck({place.Folder("full", 20)}, request).ok);
+
+    // The deck asked for is not there (a browser that never fetched its
+    // pack), deck 1 is: its faces fill the deck.
+    const std::string firstOnly = place.dir / "first-only/";
+    fs::create_directories(firstOnly);
+    for (int level : kLevels) {
+        const std::string name = std::string("Deck_01") + LevelSuffix(level) + ".png";
+        fs::copy_file(SourcePath("data/" + name), firstOnly + name);
+    }
+    request.dataRoot = firstOnly;
+    request.fillDeck = 5;
+    const DeckReport filled = ImportDeck({place.Folder("filled", 3)}, request);
+    ASSERT_TRUE(filled.ok) << filled.problem;
+    for (int level : kLevels) {
+        const Picture sheet = Sheet(filled.folder + "/Deck" + LevelSuffix(level) + ".png");
+        std::vector<Picture> first;
+        std::string why;
+        ASSERT_TRUE(LoadBuiltinFaces(firstOnly, 1, level, 4, first, why)) << why;
+        for (int v = 4; v <= 20; ++v) EXPECT_EQ(FrameOf(sheet, v - 1, level).rgba, first[v - 4].rgba) << v;
+    }
 
     // One level is enough (a browser holds only the levels it has used):
     // the others are scaled from it.
@@ -321,6 +419,7 @@ TEST(DeckImport, AShortDeckNeedsTheBuiltInCards) {
     fs::create_directories(oneLevel);
     fs::copy_file(SourcePath("data/Deck_01-hd2.png"), oneLevel + "Deck_01-hd2.png");
     request.dataRoot = oneLevel;
+    request.fillDeck = 1;
     const DeckReport scaled = ImportDeck({place.Folder("scaled", 3)}, request);
     ASSERT_TRUE(scaled.ok) << scaled.problem;
     for (int level : kLevels) {
@@ -348,14 +447,15 @@ TEST(DeckImport, TerminalCommandsSayWhatTheyDid) {
     EXPECT_EQ(out, "No decks of your own yet (they go in " + place.decks + "). Make one with: velkin --add-deck FOLDER\n");
 
     const std::string folder = place.Folder("Été 2024", 3);
-    WriteFile(folder + "/notes.txt", Bytes{'h', 'i'});
+    WriteFile(folder + "/clip.mp4", Bytes{'h', 'i'});
     EXPECT_EQ(run(CommandLine::Action::AddDeck, {folder}, "", out, err), 0);
-    EXPECT_EQ(out, "New deck \"Été 2024\": 3 pictures\nIt is in " + place.decks + "/Été 2024\n");
-    EXPECT_EQ(err, "velkin: \"notes.txt\": not a picture (JPEG, PNG, GIF or BMP)\n"
-                   "velkin: 3 pictures of 20: the other 17 cards show built-in pictures\n");
+    EXPECT_EQ(out, "New deck \"Été 2024\" with 3 of your pictures. The other 17 cards show built-in pictures.\n"
+                   "It is in " + place.decks + "/Été 2024\n");
+    EXPECT_EQ(err, "velkin: \"clip.mp4\" is not a picture (JPEG, PNG, GIF or BMP).\n");
 
     EXPECT_EQ(run(CommandLine::Action::AddDeck, {place.Folder("one", 1)}, "", out, err), 1);
-    EXPECT_EQ(err, "velkin: no deck made: only 1 picture that can be used; a deck needs at least 2\n");
+    EXPECT_EQ(err, "velkin: No deck was made: only 1 of the files is a picture that can be used, and a deck needs "
+                   "at least 2.\n");
 
     EXPECT_EQ(run(CommandLine::Action::ListDecks, {}, "", out, err), 0);
     EXPECT_EQ(out, "Your decks, in " + place.decks + ":\n  Été 2024: 3 pictures\n");

@@ -226,7 +226,7 @@ TEST(DeckPictures, WhatIsNotAFileIsNamedAsSuch) {
     TempDir dir;
     std::string problem;
     EXPECT_TRUE(ReadUprightPicture(dir / "missing.jpg", MinW(), MinH(), problem).Empty());
-    EXPECT_EQ(problem, "cannot be read: No such file or directory");
+    EXPECT_EQ(problem, "not readable: No such file or directory");
     EXPECT_TRUE(ReadUprightPicture(dir.path(), MinW(), MinH(), problem).Empty());
     EXPECT_EQ(problem, "a folder");
     // A pipe named like a picture: refused at once, never waited on.

@@ -62,11 +62,11 @@ TEST(OwnDecksHandOver, PicturesOneAtATimeBecomeADeckThatSaysWhatWasSkipped) {
     g.own().EndPictures(0, "");
 
     const std::string notice = g.own().Notice();
-    EXPECT_EQ(notice.rfind("New deck \"My pictures 1\": 3 pictures", 0), 0u) << notice;
-    EXPECT_TRUE(Has(notice, "\"notes.txt\": not a picture this browser can open")) << notice;
+    EXPECT_EQ(notice.rfind("New deck \"My pictures 1\" with 3 of your pictures.", 0), 0u) << notice;
+    EXPECT_TRUE(Has(notice, "\"notes.txt\" is not a picture this browser can open.")) << notice;
     EXPECT_TRUE(Has(notice, "\"cat copy.heic\" is the same picture as \"cat.heic\"")) << notice;
-    EXPECT_TRUE(Has(notice, "\"empty.png\": no picture")) << notice;
-    EXPECT_TRUE(Has(notice, "the other 17 cards show built-in pictures")) << notice;
+    EXPECT_TRUE(Has(notice, "\"empty.png\" is no picture.")) << notice;
+    EXPECT_TRUE(Has(notice, "The other 17 cards show built-in pictures.")) << notice;
     ASSERT_EQ(g.own().Count(), 1);
     EXPECT_EQ(g.own().Decks()[0].pictures, 3);
     EXPECT_EQ(g.changes, 1);
@@ -77,7 +77,7 @@ TEST(OwnDecksHandOver, PicturesOneAtATimeBecomeADeckThatSaysWhatWasSkipped) {
     g.own().AddPicture(Photo(4, "a.png"));
     g.own().AddPicture(Photo(5, "b.png"));
     g.own().EndPictures(0, "");
-    EXPECT_EQ(g.own().Notice().rfind("New deck \"My pictures 2\": 2 pictures", 0), 0u) << g.own().Notice();
+    EXPECT_EQ(g.own().Notice().rfind("New deck \"My pictures 2\" with 2 of your pictures.", 0), 0u) << g.own().Notice();
     EXPECT_EQ(g.own().Count(), 2);
 }
 
@@ -89,8 +89,8 @@ TEST(OwnDecksHandOver, AFullDeckStopsTheHandOverAndTheRestAreCountedOut) {
     EXPECT_FALSE(g.own().AddPicture(Photo(kFaceCount, "last.jpg")));
     g.own().EndPictures(980, "");
     const std::string notice = g.own().Notice();
-    EXPECT_EQ(notice.rfind("New deck \"My pictures 1\": 20 pictures", 0), 0u) << notice;
-    EXPECT_TRUE(Has(notice, "980 more files left out: a deck holds 20 pictures")) << notice;
+    EXPECT_EQ(notice.rfind("New deck \"My pictures 1\" with 20 of your pictures.", 0), 0u) << notice;
+    EXPECT_TRUE(Has(notice, "980 more files were left out: a deck holds 20 pictures.")) << notice;
 
     // Too few: no deck, nothing written, and the next one may begin.
     ASSERT_TRUE(g.own().BeginPictures());

@@ -119,7 +119,7 @@ TEST(OwnDecks, ADropBecomesADeckThatIsChosenAndKeptAcrossARestart) {
         g.h.hl.drops = {folder};
         g.h.Tick();
         ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
-        EXPECT_EQ(g.own().Notice().rfind("New deck \"Holiday\": 3 pictures", 0), 0u) << g.own().Notice();
+        EXPECT_EQ(g.own().Notice().rfind("New deck \"Holiday\" with 3 of your pictures.", 0), 0u) << g.own().Notice();
         ASSERT_EQ(g.own().Count(), 1);
 
         // The box keeps its size; your decks' panel lies below it, its

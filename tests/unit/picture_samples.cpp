@@ -109,9 +109,9 @@ Bytes MakeJpeg(const Picture& picture, const JpegOptions& options) {
 }
 
 Bytes MakePngRaw(int width, int height, int colourType, int bitDepth, bool interlaced,
-                 const std::vector<std::uint16_t>& samples, const Bytes& exif) {
-    const int channels = colourType == 0 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
-    const int bytesPer = bitDepth / 8;
+                 const std::vector<std::uint16_t>& samples, const Bytes& exif, const Bytes& palette,
+                 const Bytes& trns) {
+    const int channels = colourType == 0 || colourType == 3 ? 1 : colourType == 2 ? 3 : colourType == 4 ? 2 : 4;
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     Bytes ihdr;
     Put32(ihdr, static_cast<std::uint32_t>(width));
@@ -120,15 +120,32 @@ Bytes MakePngRaw(int width, int height, int colourType, int bitDepth, bool inter
                              static_cast<std::uint8_t>(interlaced ? 1 : 0)});
     Chunk(png, "IHDR", ihdr);
     if (!exif.empty()) Chunk(png, "eXIf", exif);
+    if (!palette.empty()) Chunk(png, "PLTE", palette);
+    if (!trns.empty()) Chunk(png, "tRNS", trns);
     Bytes raw;
     auto row = [&](int y, int x0, int dx) {
         raw.push_back(0);  // no filter
+        // Samples below 8 bits are packed from the high bit, each row
+        // ending on a whole byte.
+        int bits = 0;
+        std::uint8_t acc = 0;
         for (int x = x0; x < width; x += dx)
             for (int c = 0; c < channels; ++c) {
                 const std::uint16_t v = samples[(static_cast<std::size_t>(y) * width + x) * channels + c];
-                if (bytesPer == 2) raw.push_back(static_cast<std::uint8_t>(v >> 8));
-                raw.push_back(static_cast<std::uint8_t>(v));
+                if (bitDepth == 16) raw.push_back(static_cast<std::uint8_t>(v >> 8));
+                if (bitDepth >= 8) {
+                    raw.push_back(static_cast<std::uint8_t>(v));
+                    continue;
+                }
+                acc = static_cast<std::uint8_t>(acc | (v << (8 - bitDepth - bits)));
+                bits += bitDepth;
+                if (bits == 8) {
+                    raw.push_back(acc);
+                    acc = 0;
+                    bits = 0;
+                }
             }
+        if (bits > 0) raw.push_back(acc);
     };
     if (!interlaced) {
         for (int y = 0; y < height; ++y) row(y, 0, 1);

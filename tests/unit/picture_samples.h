@@ -22,10 +22,12 @@ struct JpegOptions {
 };
 Bytes MakeJpeg(const Picture& picture, const JpegOptions& options = {});
 
-// Samples are per channel, 8 or 16 bits (16-bit ones big-endian in the file):
-// colour type 0 grey, 2 RGB, 4 grey and alpha, 6 RGBA.
+// Samples are per channel, 1 to 16 bits (16-bit ones big-endian in the
+// file): colour type 0 grey, 2 RGB, 3 palette indices, 4 grey and alpha, 6
+// RGBA. The palette (RGB triples) and tRNS chunk go in as given.
 Bytes MakePngRaw(int width, int height, int colourType, int bitDepth, bool interlaced,
-                 const std::vector<std::uint16_t>& samples, const Bytes& exif = {});
+                 const std::vector<std::uint16_t>& samples, const Bytes& exif = {}, const Bytes& palette = {},
+                 const Bytes& trns = {});
 // An RGBA picture as an 8-bit RGBA PNG.
 Bytes MakePng(const Picture& picture, bool interlaced = false);
 // The same picture in 16 bits per channel, grey when asked (from red).

@@ -111,8 +111,8 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   ]);
   assert.equal(await tools.answerName(p), 'My pictures 1');
   s = await tools.waitFor(p, 'the new deck', (t) => t.ownDecks === 1);
-  assert.match(s.notice, /^New deck "My pictures 1": 3 pictures/);
-  assert.match(s.notice, /"notes\.txt": not a picture this browser can open/);
+  assert.match(s.notice, /^New deck "My pictures 1" with 3 of your pictures\./);
+  assert.match(s.notice, /"notes\.txt" is not a picture this browser can open\./);
   assert.equal(s.ownChosen, -1);
   // The keys are the game's again: Tab puts the ring on the menu's buttons.
   assert.equal(s.menuFocus, 0);
@@ -128,7 +128,7 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   assert.ok(kept, 'the page let the browser take the drop');
   assert.equal(await tools.answerName(p), 'My pictures 2');
   s = await tools.waitFor(p, 'the dropped deck', (t) => t.ownDecks === 2);
-  assert.match(s.notice, /^New deck "My pictures 2": 2 pictures/);
+  assert.match(s.notice, /^New deck "My pictures 2" with 2 of your pictures\./);
 
   // Chosen by pointer in the deck box, in the row under the eight.
   await click(p, s, s.screenW - 38, 38);
