@@ -4,7 +4,9 @@
 // process is asked to stop).
 #include <signal.h>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "../framework/desktop/desktop_platform.h"
 #include "../framework/files/paths.h"
@@ -94,6 +96,18 @@ int main(int argc, char** argv) {
                 [](const std::vector<std::string>& paths, const DeckRequest& request) {
                     return ImportDeck(paths, request);
                 });
+        // The add tile opens the desktop's file chooser; what is picked comes
+        // in as a drop. Without one, the tile says how else to add pictures.
+        if (OwnDecks* own = app->Own.get())
+            own->pickPictures = [&platform, own] {
+                // TODO: call own->SayHowToAdd() once it is on main; until then
+                // the add tile's own words, through the tile with no picker.
+                platform.ChoosePictures([own] {
+                    std::function<void()> picker = std::exchange(own->pickPictures, nullptr);
+                    own->PressItem(own->Count());
+                    own->pickPictures = std::move(picker);
+                });
+            };
         Loop loop(platform, *app);
         loop.Run();
         // The game object goes while the window and the device still stand,
