@@ -94,6 +94,10 @@ int main(int argc, char** argv) {
                 [](const std::vector<std::string>& paths, const DeckRequest& request) {
                     return ImportDeck(paths, request);
                 });
+        // The add tile opens the desktop's file chooser; what is picked comes
+        // in as a drop. Without one, the tile says how else to add pictures.
+        if (OwnDecks* own = app->Own.get())
+            own->pickPictures = [&platform, own] { platform.ChoosePictures([own] { own->SayHowToAdd(); }); };
         Loop loop(platform, *app);
         loop.Run();
         // The game object goes while the window and the device still stand,

@@ -11,10 +11,11 @@ DESKTOP=(
   libclang-rt-14-dev
   # game (libxrandr-dev: the X11 part of GLFW's native header needs it)
   libglfw3-dev libx11-dev libxrandr-dev libopenal-dev libopenal1 libstb-dev libsndfile1-dev libgl-dev libgl1-mesa-dri
-  # decks of the player's own pictures: JPEG and PNG decoding, PNG compressing
-  libjpeg62-turbo-dev libpng-dev zlib1g-dev
-  # tests
-  libgtest-dev libgmock-dev googletest
+  # decks of the player's own pictures: JPEG and PNG decoding, PNG compressing,
+  # and the desktop's file chooser through the XDG desktop portal
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libportal-dev
+  # tests (dbus-daemon: a private session bus for the file chooser's test)
+  libgtest-dev libgmock-dev googletest dbus-daemon
   # real-window tests
   xvfb xauth xdotool x11-utils x11-apps imagemagick jwm wmctrl strace python3 python3-xlib
 )

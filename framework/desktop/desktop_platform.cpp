@@ -19,6 +19,7 @@
 #include "../files/assets.h"
 #include "../input/keys.h"
 #include "../input/pixels.h"
+#include "file_chooser.h"
 #include "partial_show.h"
 
 namespace {
@@ -63,7 +64,21 @@ GLFWmonitor* MonitorOf(GLFWwindow* window) {
 
 }  // namespace
 
+DesktopPlatform::DesktopPlatform() = default;
 DesktopPlatform::~DesktopPlatform() { Close(); }
+
+void DesktopPlatform::ChoosePictures(std::function<void()> unavailable) {
+    noChooser_ = std::move(unavailable);
+    if (!chooser_)
+        chooser_ = std::make_unique<FileChooser>(
+            [this](std::vector<std::string> paths) {
+                for (std::string& path : paths) drops_.push_back(std::move(path));
+            },
+            [this] {
+                if (noChooser_) noChooser_();
+            });
+    chooser_->AskForPictures("Pictures for a deck");
+}
 
 void DesktopPlatform::RequestQuit() { g_quit = 1; }
 
@@ -165,6 +180,8 @@ void DesktopPlatform::SetIcon(std::initializer_list<const char*> names) {
 }
 
 void DesktopPlatform::Close() {
+    // An open chooser closes with the game, and answers no one.
+    chooser_.reset();
     audio_.Close();
     if (window_) {
         renderer_.Shutdown();
@@ -196,6 +213,8 @@ void DesktopPlatform::WaitUntil(double t) {
 void DesktopPlatform::PumpEvents() {
     if (!window_) return;
     glfwPollEvents();
+    // The file chooser's answer comes over D-Bus, through GLib's main context.
+    if (chooser_) chooser_->Pump();
     PollJoystick();
     double now = Now();
     if (now >= nextAudioPoll_) {

@@ -5,7 +5,9 @@
 // screens (touch slot 0 is the left mouse button at the cursor).
 #pragma once
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -16,10 +18,11 @@
 #include "../platform.h"
 
 struct GLFWwindow;
+class FileChooser;
 
 class DesktopPlatform : public Platform {
 public:
-    DesktopPlatform() = default;
+    DesktopPlatform();
     ~DesktopPlatform() override;
 
     // Opens the window (and its context) and the audio device. False, with a
@@ -38,6 +41,11 @@ public:
     void SetStatePlace(StatePlace place) { state_ = std::move(place); }
     // Safe to call from a signal handler: the loop ends at its next pass.
     static void RequestQuit();
+    // Opens the desktop's file chooser for pictures; those picked arrive as
+    // if dropped on the window (TakeDrops), a few frames later. Where no
+    // chooser can be shown, `unavailable` is called instead, from PumpEvents.
+    // Cancelling does nothing; a second ask while one is open is ignored.
+    void ChoosePictures(std::function<void()> unavailable);
 
     double Now() override;
     void WaitUntil(double t) override;
@@ -127,4 +135,6 @@ private:
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
     double nextAudioPoll_ = 0;
     StatePlace state_;
+    std::unique_ptr<FileChooser> chooser_;  // made on first use
+    std::function<void()> noChooser_;
 };

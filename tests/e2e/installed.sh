@@ -201,7 +201,7 @@ scenario_package() {
   depends=$(dpkg-deb -f "$deb" Depends)
   note "depends: $depends"
   local lib
-  for lib in libc6 libglfw3 libopenal1 libsndfile1 libstdc++6; do
+  for lib in libc6 libglfw3 libopenal1 libsndfile1 libportal1 libstdc++6; do
     grep -q "\b$lib (>= " <<<"$depends" || fail "no versioned dependency on $lib: $depends"
   done
   files=$(dpkg-deb -c "$deb" | awk '{print $6}')

@@ -43,6 +43,10 @@
 #             becomes a deck; chosen in the deck box, its pictures are on the
 #             board at all three levels and after a restart; removed by keys,
 #             the built-in deck is back
+#   ownpicker the deck box's Add tile: with no session bus it shows how to
+#             add pictures; with a file chooser portal (a stand-in on a
+#             private bus, VELKIN_FAKE_PORTAL) the pictures picked there
+#             become a deck
 # Usage: play.sh SCENARIO VELKIN_BINARY DATA_FOLDER
 # Exit status 77 (skipped) when the display tools are not installed.
 set -uo pipefail
@@ -701,8 +705,70 @@ scenario_owndeck() {
   close_game
 }
 
+# The deck box, and in it the tile after your one deck: "Add".
+ADD_TILE="536 184"
+
+scenario_ownpicker() {
+  command -v dbus-daemon >/dev/null 2>&1 || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
+  [ -x "${VELKIN_FAKE_PORTAL:-}" ] || fail "VELKIN_FAKE_PORTAL names no stand-in portal"
+  local i pics="$work/pics"
+  mkdir -p "$pics/first" "$pics/picked"
+  for i in 1 2 3; do
+    /usr/bin/convert -size 200x200 xc:"hsl($((i * 100)),60%,40%)" "$pics/first/$i.png"
+    /usr/bin/convert -size 300x400 xc:'#ff00ff' -fill "hsl($((i * 90)),90%,50%)" \
+      -draw "rectangle 100,100 200,$((150 + i * 50))" "$pics/picked/photo $i.png"
+  done
+  # One deck already, so the deck box shows the panel with the Add tile.
+  ln -sfn "$data" "$run/data"
+  (cd "$run" && "$velkin" --add-deck "$pics/first") >"$work/add.out" 2>&1 || fail "--add-deck: $(cat "$work/add.out")"
+
+  # No session bus: the tile says how else to add pictures.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+  start_game
+  menu_at_rest
+  click $((640 - 38)) 38
+  sleep 0.5
+  eye shot "$win" --xwd "$work/box.xwd" --png "$work/box.png" >/dev/null
+  # shellcheck disable=SC2086
+  click $ADD_TILE
+  sleep 1
+  eye shot "$win" --xwd "$work/no-chooser.xwd" --png "$work/no-chooser.png" >/dev/null
+  # The notice stands over the title, at the top left.
+  differs "$work/box.xwd" "$work/no-chooser.xwd" 0 60 380 160 || fail "the Add tile showed nothing without a chooser"
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended"
+  close_game
+
+  # A stand-in portal on a private bus, which hands back the three photos.
+  cat >"$work/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:dir=$work</listen>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>
+EOF
+  dbus-daemon --nofork --config-file="$work/bus.conf" --print-address=3 3>"$work/bus.address" 2>/dev/null &
+  helper_pid=$!
+  wait_for 20 "the private bus" test -s "$work/bus.address"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus.address")
+  export DBUS_SESSION_BUS_ADDRESS
+  "$VELKIN_FAKE_PORTAL" "$pics/picked/photo 1.png" "$pics/picked/photo 2.png" "$pics/picked/photo 3.png" \
+    >"$work/portal.out" 2>"$work/portal.err" &
+  helper_pid="$helper_pid $!"
+  wait_for 20 "the stand-in portal" grep -qx ready "$work/portal.out"
+  start_game
+  menu_at_rest
+  click $((640 - 38)) 38
+  sleep 0.5
+  # shellcheck disable=SC2086
+  click $ADD_TILE
+  wait_for 20 "the file chooser to be asked for" grep -q '^OpenFile ' "$work/portal.out"
+  note "asked: $(grep '^OpenFile ' "$work/portal.out")"
+  wait_for 20 "a deck of the picked pictures" grep -q '^New deck ' "$work/game.out"
+  note "made: $(grep '^New deck ' "$work/game.out")"
+  close_game
+}
+
 case "$scenario" in
-startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus | owndeck)
+startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus | owndeck | ownpicker)
   "scenario_$scenario"
   ;;
 *)
