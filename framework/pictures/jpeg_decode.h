@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "picture_file.h"
+#include "decoded.h"
 
 // libjpeg may take up to maxMemory bytes of its own; it stops with
 // kCancelled once *cancel is set.
