@@ -220,7 +220,7 @@ bool OwnDecks::AddPicture(const Picture& upright) {
         collecting_->LeaveOut(1);
     } else if (upright.Empty() ||
                upright.rgba.size() != static_cast<std::size_t>(upright.width) * upright.height * 4) {
-        collecting_->Skip(upright.label, "no picture");
+        collecting_->Skip(upright.label, "not a picture that can be used");
     } else {
         collecting_->Add(PreparePicture(upright));
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -110,11 +111,19 @@ TEST(DeckImport, SheetsHoldThePicturesThenBuiltInFacesAndTheBack) {
             const std::uint8_t* px = face.At(win.x + win.w / 2, win.y + win.h / 2);
             for (int c = 0; c < 3; ++c) EXPECT_NEAR(px[c], expected[v][c], 8) << "value " << v + 1;
         }
-        std::vector<Picture> builtin;
-        std::string why;
-        ASSERT_TRUE(LoadBuiltinFaces(SourcePath("data/"), 1, level, 4, builtin, why)) << why;
-        for (int v = 4; v <= 20; ++v)
-            EXPECT_EQ(FrameOf(sheet, v - 1, level).rgba, builtin[v - 4].rgba) << "value " << v;
+        // The other values wear the built-in deck's faces: compared pixel by
+        // pixel with its sheet, cut here by hand (five frames a row), not by
+        // the deck maker's own LoadBuiltinFaces and FrameOf.
+        const Picture builtin = Sheet(SourcePath("data/") + "Deck_01" + LevelSuffix(level) + ".png");
+        ASSERT_EQ(builtin.width, sheet.width);
+        const int fw = 48 * level, fh = 64 * level;
+        for (int v = 4; v <= 20; ++v) {
+            const int x0 = ((v - 1) % 5) * fw, y0 = ((v - 1) / 5) * fh;
+            int differ = 0;
+            for (int y = y0; y < y0 + fh; ++y)
+                differ += std::memcmp(sheet.At(x0, y), builtin.At(x0, y), static_cast<std::size_t>(fw) * 4) != 0;
+            EXPECT_EQ(differ, 0) << "value " << v << ": rows unlike the built-in sheet's";
+        }
         EXPECT_EQ(FrameOf(sheet, kBackFrame, level).rgba, UserBack(level).rgba);
         for (int unused : {20, 21, 22, 24}) EXPECT_TRUE(Transparent(FrameOf(sheet, unused, level))) << unused;
 

@@ -65,7 +65,7 @@ TEST(OwnDecksHandOver, PicturesOneAtATimeBecomeADeckThatSaysWhatWasSkipped) {
     EXPECT_EQ(notice.rfind("New deck \"My pictures 1\" with 3 of your pictures.", 0), 0u) << notice;
     EXPECT_TRUE(Has(notice, "\"notes.txt\" is not a picture this browser can open.")) << notice;
     EXPECT_TRUE(Has(notice, "\"cat copy.heic\" is the same picture as \"cat.heic\"")) << notice;
-    EXPECT_TRUE(Has(notice, "\"empty.png\" is no picture.")) << notice;
+    EXPECT_TRUE(Has(notice, "\"empty.png\" is not a picture that can be used.")) << notice;
     EXPECT_TRUE(Has(notice, "The other 17 cards show built-in pictures.")) << notice;
     ASSERT_EQ(g.own().Count(), 1);
     EXPECT_EQ(g.own().Decks()[0].pictures, 3);

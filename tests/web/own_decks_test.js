@@ -196,8 +196,8 @@ test('a dropped folder or chosen pictures make a deck under the name typed; Canc
   ]));
   assert.equal(await tools.answerName(p, 'Été 2024'), 'Summer trip');
   let s = await tools.waitFor(p, 'the folder\'s deck', (t) => t.ownDecks === 1);
-  assert.match(s.notice, /^New deck "Été 2024": 2 pictures/);
-  assert.match(s.notice, /"2\.png": not a picture.*"10\.png": not a picture.*"sub": a folder inside the folder/);
+  assert.match(s.notice, /^New deck "Été 2024" with 2 of your pictures\./);
+  assert.match(s.notice, /"2\.png" is not a picture.*"10\.png" is not a picture.*"sub" is a folder inside the folder/);
 
   const choose = async (files) => {
     const [chooser] = await Promise.all([p.waitForEvent('filechooser'), p.locator('#own-deck').click()]);
@@ -222,8 +222,8 @@ test('a dropped folder or chosen pictures make a deck under the name typed; Canc
   await choose(files);
   await tools.answerName(p, 'Cats');
   s = await tools.waitFor(p, 'the named deck', (t) => t.ownDecks === 2);
-  assert.match(s.notice, /^New deck "Cats": 2 pictures/);
-  assert.match(s.notice, /"huge\.png": too large: 6000 x 5000 pixels \(at most 25 megapixels\)/);
+  assert.match(s.notice, /^New deck "Cats" with 2 of your pictures\./);
+  assert.match(s.notice, /"huge\.png" is too large: 6000 x 5000 pixels \(at most 25 megapixels\)/);
   await context.close();
 });
 
@@ -296,8 +296,8 @@ test('a picture whose bytes are not as many as its size says is refused', async 
     way.end(0);
   });
   const s = await tools.waitFor(p, 'the deck', (t) => t.ownDecks === 1);
-  assert.match(s.notice, /^New deck "My pictures 1": 2 pictures/);
-  assert.match(s.notice, /"short\.png": no picture/);
+  assert.match(s.notice, /^New deck "My pictures 1" with 2 of your pictures\./);
+  assert.match(s.notice, /"short\.png" is not a picture that can be used\./);
   await context.close();
 });
 
