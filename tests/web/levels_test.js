@@ -155,6 +155,36 @@ test('a deck chosen before its level\'s other decks are there shows once they ar
   await p.context().close();
 });
 
+test('a short deck of your own fills from a deck that is there when the saved deck\'s sheet never came', async () => {
+  const p = await openPage({ serviceWorkers: 'block' });
+  const never = new Promise(() => {});
+  await p.route('**/velkin-decks-2.data', async () => { await never; });  // the other decks never come
+  await p.goto(baseUrl);
+  let s = await tools.waitFor(p, 'the menu at level 2', menuAt(2, 640));
+  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
+  await click(p, s, deckBoxOpener(s));
+  s = await tools.waitFor(p, 'the deck box', (t) => t.deckOpen === 1);
+  await click(p, s, fifthDeck(s));
+  s = await tools.waitFor(p, 'the fifth deck chosen', (t) => t.deck === 5 && t.deckOpen === 0);
+  // The first deck of your own while the fifth's sheet is due, the second
+  // while the first of your own is in play: both fill from a deck that is there.
+  for (const [k, name] of [[1, 'First'], [2, 'Second']]) {
+    assert.ok(await tools.dropPictures(p, [tools.picture(200, 260, k), tools.picture(260, 200, k + 10)]));
+    await tools.answerName(p, name);
+    s = await tools.waitFor(p, `the deck "${name}"`, (t) => t.ownDecks === k);
+    assert.match(s.notice, new RegExp(`^New deck "${name}" with 2 of your pictures\\.`));
+    assert.doesNotMatch(s.notice, /data|\.png/);
+    if (k === 1) {
+      await click(p, s, deckBoxOpener(s));
+      s = await tools.waitFor(p, 'your deck in the box', (t) => t.deckOpen === 1 && t.images.some(([slot]) => slot === 10));
+      const [, , x, y] = s.images.find(([slot]) => slot === 10);
+      await click(p, s, [x, y]);
+      await tools.waitFor(p, 'your deck chosen', (t) => t.ownChosen === 0 && t.deckOpen === 0);
+    }
+  }
+  await p.context().close();
+});
+
 test('the page shows the loading colour and a spinner until the game draws', async () => {
   const p = await openPage({ serviceWorkers: 'block' });
   let release;
