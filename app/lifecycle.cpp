@@ -73,6 +73,17 @@ int MyApp::PauseForAbsence() {
     return 0;
 }
 
+// Alt-tab away and the reveal would go on unseen: a running game whose
+// panel is not already open (or opening) pauses as if minimised, without
+// the save. Once per tick, before the screens.
+int MyApp::PauseOnFocusLoss() {
+    const int losses = WindowFocusLosses();
+    if (losses == FocusLossesSeen) return 0;
+    FocusLossesSeen = losses;
+    if (Mode == ModeGame && Loading == 0 && GameEnded == 0 && (Paused == 0 || PauseDir == -1)) PauseForAbsence();
+    return 0;
+}
+
 int MyApp::OnSuspend() {
     PauseForAbsence();
     SetUpdateRate(5);

@@ -176,6 +176,7 @@ public:
     // ---- helpers of app/ and present/ ----
     int ChooseResolution();  // HDLevel and HDScale from the window size; 1 while it is on its way
     int PauseForAbsence();   // minimised, or the window's focus lost
+    int PauseOnFocusLoss();  // each tick: the window's focus went since the last
     int TakeKey(int code);   // 1 once per press: KeyLatch applied
     int BackClosesBoxes();   // the one place Back closes a box
     int DrawRing(float x, float y, float size);
@@ -295,4 +296,6 @@ public:
     // Slot 1 shows another sheet than the deck in play's, which a browser
     // is still fetching (LoadDeckSheet tries again each tick).
     bool DeckSheetDue = false;
+    // The platform's count of lost window focus, as of the last tick.
+    int FocusLossesSeen = 0;
 };

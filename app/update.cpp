@@ -60,7 +60,8 @@ int MyApp::OnUpdate() {
     // 7. Back and the boxes.
     BackClosesBoxes();
 
-    // Keyboard focus: pointer use, Tab, and the window's own focus.
+    // The window's own focus, then the keyboard's: pointer use and Tab.
+    PauseOnFocusLoss();
     if (Keys) Keys->Tick();
     if (Own) Own->Tick();
     if (DeckSheetDue && Loading == 0) LoadDeckSheet(false);

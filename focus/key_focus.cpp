@@ -1,5 +1,5 @@
 // The keyboard's focus outside the board (see key_focus.h): the tick's
-// sampling of pointer use, Tab and the window's focus; the main menu's ring
+// sampling of pointer use and Tab; the main menu's ring
 // over its four small buttons; the pause panel's Tab order, which reaches
 // its deck button; and the deck box's selection by keys.
 #include "key_focus.h"
@@ -34,20 +34,6 @@ void KeyFocus::Tick() {
     else if ((held & kBackward) && !(s.tabHeld & kBackward))
         s.tabStep = -1;
     s.tabHeld = held;
-
-    // Alt-tab away and the reveal would go on unseen: paused as if minimised,
-    // without the save.
-    const int losses = WindowFocusLosses();
-    if (losses != s.focusLossesSeen) {
-        s.focusLossesSeen = losses;
-        if (PausingOnFocusLoss()) app_.PauseForAbsence();
-    }
-}
-
-// A running game whose panel is not already open (or opening).
-bool KeyFocus::PausingOnFocusLoss() const {
-    return app_.Mode == ModeGame && app_.Loading == 0 && app_.GameEnded == 0 &&
-           (app_.Paused == 0 || app_.PauseDir == -1);
 }
 
 // Also while the remove question shows, however it was opened: it has

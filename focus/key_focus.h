@@ -1,10 +1,10 @@
 // Playing without a pointer: the card cursor, the main menu's focus ring,
 // the pause panel's Tab stop on its deck button, the deck box's selection by
-// keys, and the pause when the window loses its focus. The game owns one
-// (MyApp::Keys); a game without it is played by the pointer alone and
-// records exactly the same pictures, sounds and state as with it. None of it
-// acts before an input the game did not answer before: Tab, a shoulder
-// button, a direction while picking, a loss of the window's focus.
+// keys. The game owns one (MyApp::Keys); a game without it is played by the
+// pointer alone and records exactly the same pictures, sounds and state as
+// with it. None of it acts before an input the game did not answer before:
+// Tab, a shoulder button, a direction while picking. (The pause when the
+// window loses its focus is the app's: MyApp::PauseOnFocusLoss.)
 //
 // The tick calls Tick() once, before the screens run; the screens ask the
 // named questions and hand over their keys where the component has them.
@@ -25,13 +25,12 @@ public:
         int tabHeld = 0;                 // Tab or a shoulder held last tick
         int deckSel = -1;                // the deck box's selection; -1 for the pointer
         int cursorLevel = 0;             // HDLevel of the loaded cursor frame
-        int focusLossesSeen = 0;         // the platform's count, last tick
     };
 
     explicit KeyFocus(MyApp& app) : app_(app) {}
 
     // Once per tick before the screens: a pointer that moves or presses takes
-    // the focus back; Tab and the shoulders step; a lost window focus pauses.
+    // the focus back; Tab and the shoulders step.
     void Tick();
 
     // ---- questions the screens ask ----
@@ -64,7 +63,6 @@ public:
 private:
     void CursorArt();          // loads the frame at this level, first time shown
     void SelectCurrentDeck();  // the deck box's keys start on the deck in play
-    bool PausingOnFocusLoss() const;
 
     MyApp& app_;
 };
