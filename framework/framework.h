@@ -89,6 +89,8 @@ int PictureLevel(int wanted, bool* coming = nullptr);
 // page's build reads these two numbers from this file for its early guess.
 constexpr int kLevel2Above = 630;
 constexpr int kLevel4Above = 1230;
+// A picture's file name at a level: "name" + LevelSuffix + ".png".
+constexpr const char* LevelSuffix(int level) { return level == 4 ? "-hd2" : level == 2 ? "-hd" : ""; }
 constexpr int LevelForWindow(int width, int height) {
     const int side = width > height ? width : height;
     return side > kLevel4Above ? 4 : side > kLevel2Above ? 2 : 1;

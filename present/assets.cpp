@@ -7,8 +7,7 @@
 namespace {
 
 std::string ImageFile(const std::string& name, int level) {
-    const char* suffix = level == 2 ? "-hd" : level == 4 ? "-hd2" : "";
-    return name + suffix + ".png";
+    return name + LevelSuffix(level) + ".png";
 }
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < 100; }

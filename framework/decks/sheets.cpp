@@ -41,8 +41,6 @@ Picture FrameOf(const Picture& sheet, int frame, int level) {
     return out;
 }
 
-const char* LevelSuffix(int level) { return level == 4 ? "-hd2" : level == 2 ? "-hd" : ""; }
-
 bool LoadBuiltinFaces(const std::string& dataRoot, int deck, int level, int first,
                       std::vector<Picture>& faces, std::string& problem) {
     faces.clear();

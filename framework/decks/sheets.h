@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../framework.h"
 #include "picture.h"
 
 constexpr int kSheetColumns = 5, kSheetRows = 5;
@@ -19,8 +20,6 @@ Picture BlankSheet(int level);
 void PutFrame(Picture& sheet, int frame, const Picture& card);
 Picture FrameOf(const Picture& sheet, int frame, int level);
 
-// "", "-hd" or "-hd2": the loader's file name suffix for a level.
-const char* LevelSuffix(int level);
 
 // The faces of values first..20 of built-in deck `deck` at `level`, from
 // "Deck_NN<suffix>.png" in dataRoot (with its trailing '/'). False, with a
