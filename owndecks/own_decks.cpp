@@ -53,6 +53,15 @@ std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
     return lines;
 }
 
+// Where an entry stands in the panel when its page shows; the ring field
+// carries the thumbnails' scale.
+Spot PlaceIn(const OwnPanel& p, int item) {
+    if (p.perPage <= 0 || item < 0) return Spot{};
+    const int j = item % p.perPage;
+    const float col = static_cast<float>(j % p.cols), row = static_cast<float>(j / p.cols);
+    return Spot{std::round(p.gridX + p.pitchX * (col + 0.5f)), std::round(p.y + p.pitchY * (row + 0.5f)), p.scale};
+}
+
 bool Inside(float px, float py, float x, float y, float w, float h) {
     return px >= x && px < x + w && py >= y && py < y + h;
 }
@@ -429,10 +438,7 @@ void OwnDecks::ShowItem(int item) {
 Spot OwnDecks::ItemAt(int item) const {
     OwnPanel p;
     Panel(p);
-    if (p.perPage <= 0 || item < 0) return Spot{};
-    const int j = item % p.perPage;
-    const float col = static_cast<float>(j % p.cols), row = static_cast<float>(j / p.cols);
-    return Spot{std::round(p.gridX + p.pitchX * (col + 0.5f)), std::round(p.y + p.pitchY * (row + 0.5f)), p.scale};
+    return PlaceIn(p, item);
 }
 
 int OwnDecks::StepItem(int item, int dx, int dy) const {
@@ -479,7 +485,7 @@ void OwnDecks::DrawPanel() {
     int pressed = -1, mark = -1;
     const int first = page_ * p.perPage;
     for (int item = first; item < std::min(Items(), first + p.perPage); ++item) {
-        const Spot at = ItemAt(item);
+        const Spot at = PlaceIn(p, item);  // the layout once a tick, not once an entry
         app_.ResetDraw();
         if (item == Count()) {
             // The add tile: a card-sized frame with a plus and a word.
