@@ -306,9 +306,9 @@ void OwnDecks::DrawNotice() {
     noticeBox_[2] = noticeBox_[3] = 0;
     if (noticeTicks_ <= 0 || notice_.empty()) return;
     const float W = jscrw, H = jscrh;
-    const float advance = static_cast<float>(app_.ImgInfo[3 * app_.FontImg]) * kTextSize;
-    const float lineH = static_cast<float>(app_.ImgInfo[3 * app_.FontImg + 1]) * kTextSize;
-    if (advance <= 0 || lineH <= 0) return;  // no font yet
+    const float glyphW = static_cast<float>(app_.ImgInfo[3 * app_.FontImg]);
+    const float glyphH = static_cast<float>(app_.ImgInfo[3 * app_.FontImg + 1]);
+    if (glyphW <= 0 || glyphH <= 0) return;  // no font yet
     // In landscape over the logo, left of the deck box and above the
     // difficulty buttons; in portrait in the column right of them. Neither
     // covers a control of the menu.
@@ -318,7 +318,12 @@ void OwnDecks::DrawNotice() {
     } else {
         x0 = std::max(0.3f * W + 52, 4.0f), x1 = W - 4, y0 = 148, y1 = H - 108;
     }
-    if (x1 - x0 < 12 * advance) x0 = 4, x1 = W - 4;  // too narrow: the whole width
+    // A narrow column takes smaller letters before the notice spreads over
+    // the whole width.
+    float size = kTextSize;
+    if (x1 - x0 - 24 < 12 * glyphW * size) size = 1;
+    if (x1 - x0 - 24 < 10 * glyphW * size) x0 = 4, x1 = W - 4, size = kTextSize;
+    const float advance = glyphW * size, lineH = glyphH * size;
     if (y1 - y0 < 3 * lineH + 16) y0 = 4, y1 = H - 4;
     const auto width = static_cast<std::size_t>((x1 - x0 - 24) / advance);
     const auto maxLines = static_cast<std::size_t>(std::max(1.0f, (y1 - y0 - 16) / lineH));
@@ -336,7 +341,7 @@ void OwnDecks::DrawNotice() {
     app_.SetCol(0, 0, 80, 0.85f * alpha);
     app_.Rect(x, y, boxW, boxH);
     app_.SetCol(255, 255, 255, alpha);
-    app_.SetSize(kTextSize);
+    app_.SetSize(size);
     for (std::size_t i = 0; i < lines.size(); ++i)
         app_.Text(x + 12, y + 8 + lineH * static_cast<float>(i), lines[i], 0, 0);
     app_.ResetDraw();
