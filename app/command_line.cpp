@@ -52,6 +52,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 line.deckName = std::string(arg.substr(14));
                 if (line.deckName.empty()) return bad("--remove-deck needs a deck's name");
             }
+        } else if (arg == "--rename-deck") {
+            if (!deckCommand(CommandLine::Action::RenameDeck)) return bad("one deck command at a time");
+            if (i + 2 >= argc || !argv[i + 1] || !*argv[i + 1] || !argv[i + 2])
+                return bad("--rename-deck needs a deck's name and its new name");
+            line.deckName = argv[++i];
+            line.newName = argv[++i];
         } else {
             return bad("unknown option '" + std::string(arg) + "'");
         }
@@ -63,7 +69,7 @@ std::string UsageText(const std::string& program) {
     return "Usage: " + program +
            " [--data DIR] [--fullscreen]\n"
            "       " + program + " [--data DIR] --add-deck FOLDER | --add-deck PICTURE...\n"
-           "       " + program + " --list-decks | --remove-deck NAME\n"
+           "       " + program + " --list-decks | --remove-deck NAME | --rename-deck NAME NEW\n"
            "       " + program + " --help | --version\n"
            "A memory card game: remember the board, then pick each card's twin.\n"
            "\n"
@@ -75,6 +81,7 @@ std::string UsageText(const std::string& program) {
            "                         (JPEG, PNG, GIF or BMP; named \"My pictures N\")\n"
            "  --list-decks           list your own decks\n"
            "  --remove-deck NAME     remove your deck NAME\n"
+           "  --rename-deck NAME NEW name your deck NAME NEW instead\n"
            "  --help                 show this text and exit\n"
            "  --version              show the version and exit\n";
 }

@@ -57,6 +57,16 @@ int RemoveCommand(const CommandLine& line, const DeckPlaces& places, std::string
     return 0;
 }
 
+int RenameCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
+    const RenameResult result = RenameDeck(places.decksFolder, line.deckName, line.newName);
+    if (!result.ok) {
+        err += "velkin: " + result.problem + " (velkin --list-decks shows your decks)\n";
+        return 1;
+    }
+    out += "The deck \"" + CleanName(line.deckName) + "\" is named \"" + result.name + "\" now\n";
+    return 0;
+}
+
 }  // namespace
 
 int RunDeckCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
@@ -68,6 +78,7 @@ int RunDeckCommand(const CommandLine& line, const DeckPlaces& places, std::strin
     case CommandLine::Action::AddDeck: return AddCommand(line, places, out, err);
     case CommandLine::Action::ListDecks: return ListCommand(places, out);
     case CommandLine::Action::RemoveDeck: return RemoveCommand(line, places, out, err);
+    case CommandLine::Action::RenameDeck: return RenameCommand(line, places, out, err);
     default: return 2;
     }
 }

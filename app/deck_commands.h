@@ -1,4 +1,5 @@
-// The terminal's deck commands: --add-deck, --list-decks, --remove-deck.
+// The terminal's deck commands: --add-deck, --list-decks, --remove-deck,
+// --rename-deck.
 // They do their work, say what they did and return the exit status; the
 // window is never opened. Desktop only (the browser has no command line).
 #pragma once

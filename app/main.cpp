@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::AddDeck:
     case CommandLine::Action::ListDecks:
     case CommandLine::Action::RemoveDeck:
+    case CommandLine::Action::RenameDeck:
         break;
     }
 

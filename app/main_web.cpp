@@ -89,7 +89,8 @@ std::string Quoted(const std::string& text) {
 // menu ring, deck selection), the buttons drawn last tick, the score tables,
 // the image and sound slots that hold something, the state of the audio, the
 // file of the cards shown, and the decks of your own (how many, the chosen
-// one or -1, the last notice).
+// one or -1, the last notice, where the add tile and the first deck's name
+// tag stand).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     static std::string out;
     if (!g_app || !g_loop) return "{}";  // not started (or no WebGL 2)
@@ -121,6 +122,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     if (a.Own && a.Own->Shown()) {
         const Spot tile = a.Own->ItemAt(a.Own->Count());
         out += num("addTileX", tile.x) + num("addTileY", tile.y);
+        const Spot tag = a.Own->NameTagAt(0);
+        out += num("nameTagX", tag.x) + num("nameTagY", tag.y);
     }
     AppendInts(out, "sequence", a.Sequence.data(),
                std::clamp(1 + a.ShownCount, 0, static_cast<int>(a.Sequence.size())));

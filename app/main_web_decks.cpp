@@ -20,6 +20,9 @@ void velkin_decks_mount(const char* folder);
 void velkin_decks_save();
 // Opens the page's picture picker; browsers allow it shortly after a tap.
 void velkin_decks_pick();
+// Asks for a deck's new name in the page's own dialog; the answer comes
+// back through velkin_deck_rename.
+void velkin_decks_rename(const char* id, const char* name);
 // The deck maker's PNG writer (framework/decks/stb_impl.c).
 extern int stbi_write_png_compression_level;
 extern int stbi_write_force_png_filter;
@@ -45,6 +48,9 @@ void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
     app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
     app.Own->changed = [] { velkin_decks_save(); };
     app.Own->pickPictures = [] { velkin_decks_pick(); };
+    app.Own->renameDeck = [](const std::string& id, const std::string& name) {
+        velkin_decks_rename(id.c_str(), name.c_str());
+    };
     g_app = &app;
 }
 
@@ -104,6 +110,11 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_skip(const char* label, const char* proble
 // under the name the player gave ("" for "My pictures N").
 EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut, const char* name) {
     if (OwnDecks* own = Own()) own->EndPictures(leftOut, name ? name : "");
+}
+
+// The name the player gave the deck in the folder `id`.
+EMSCRIPTEN_KEEPALIVE void velkin_deck_rename(const char* id, const char* name) {
+    if (OwnDecks* own = Own(); own && id && name) own->Rename(id, name);
 }
 
 }  // extern "C"

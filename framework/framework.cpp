@@ -36,6 +36,7 @@ std::vector<std::string> TakeDroppedPaths() {
 }
 
 int TakeWheelSteps() { return g_platform ? g_platform->TakeWheel() : 0; }
+std::string TakeTypedText() { return g_platform ? g_platform->TakeTyped() : std::string(); }
 
 int Millisecs() {
     if (!g_platform) return 0;

@@ -49,6 +49,14 @@ std::vector<std::string> TakeDroppedPaths();
 // Mouse-wheel notches since the last call: positive when turned toward the
 // player (the way that scrolls a page down).
 int TakeWheelSteps();
+// Text typed since the last call, UTF-8 as the keyboard layout gives it,
+// with '\b' for each press or repeat of Backspace, '\r' for Enter and
+// '\x1b' for Escape, in the order they came. For a text field; the game's
+// keys are read with KeyDown as ever.
+constexpr char kTypedBackspace = '\b';
+constexpr char kTypedEnter = '\r';
+constexpr char kTypedEscape = '\x1b';
+std::string TakeTypedText();
 
 // Whole state of the random generator; 1234 at start.
 extern int Seed;

@@ -56,6 +56,8 @@ public:
     virtual std::vector<std::string> TakeDrops() { return {}; }
     // Wheel notches since the last call, positive toward the player.
     virtual int TakeWheel() { return 0; }
+    // Text typed since the last call (see TakeTypedText).
+    virtual std::string TakeTyped() { return {}; }
     virtual int DeviceWidth() = 0;
     virtual int DeviceHeight() = 0;
 

@@ -135,6 +135,12 @@ void DeckLibrary::Remember() {
     if (IsPlainFile(old)) ::unlink(old.c_str());
 }
 
+RenameResult DeckLibrary::Rename(const std::string& id, const std::string& name) {
+    RenameResult result = RenameDeckFolder(folder_, id, name);
+    Refresh();
+    return result;
+}
+
 RemoveResult DeckLibrary::Remove(const std::string& id) {
     RemoveResult result = RemoveDeckFolder(folder_, id);
     const bool wasChosen = !chosen_.empty() && chosen_ == id;

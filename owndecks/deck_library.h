@@ -63,6 +63,8 @@ public:
 
     // ---- removal ----
     RemoveResult Remove(const std::string& id);
+    // ---- names ----
+    RenameResult Rename(const std::string& id, const std::string& name);
 
     // ---- making a deck ----
     bool Busy() const { return busy_; }

@@ -21,6 +21,9 @@ constexpr float kTextSize = 1.5f;
 constexpr int kIconCross = 1;                  // frames of the icon sheet
 constexpr int kIconPlay = 3;
 constexpr float kCellW = 64, kCellH = 72;      // a thumbnail's room at scale 1
+// A thumbnail's marks, from its centre at scale 1: the name tag on its top
+// left corner, the remove mark on its top right.
+constexpr float kTagDX = -17, kRemoveDX = 18, kMarkDY = -26;
 
 // What the bitmap font shows of a name or a message: its own letters, with
 // no backslash (Text reads "\n" as a line break).
@@ -160,7 +163,11 @@ DeckRequest OwnDecks::Request() const {
 }
 
 void OwnDecks::Tick() {
-    if (app_.DeckOpen == 0) confirm_.clear();
+    if (app_.DeckOpen == 0) {
+        confirm_.clear();
+        renaming_.clear();
+    }
+    TakeTyping();
     if (noticeTicks_ > 0 && !library_.Busy() && !collecting_) --noticeTicks_;
 
     // A press on the panel or on the notice is theirs, before any screen
@@ -446,6 +453,13 @@ Spot OwnDecks::ItemAt(int item) const {
     return PlaceIn(p, item);
 }
 
+Spot OwnDecks::NameTagAt(int item) const {
+    Spot at = ItemAt(item);
+    at.x += kTagDX * at.ring;
+    at.y += kMarkDY * at.ring;
+    return at;
+}
+
 int OwnDecks::StepItem(int item, int dx, int dy) const {
     OwnPanel p;
     Panel(p);
@@ -487,7 +501,7 @@ void OwnDecks::DrawPanel() {
     app_.ResetDraw();
     app_.SetCol(0, 0, 0, 0.9f);  // the score lists run behind it
     app_.Rect(p.x, p.y, p.w, p.h);
-    int pressed = -1, mark = -1;
+    int pressed = -1, mark = -1, tag = -1;
     const int first = page_ * p.perPage;
     for (int item = first; item < std::min(Items(), first + p.perPage); ++item) {
         const Spot at = PlaceIn(p, item);  // the layout once a tick, not once an entry
@@ -511,10 +525,20 @@ void OwnDecks::DrawPanel() {
         const int slot = ImgOwnPick + (item - first);
         app_.SetSize(s);
         if (app_.Button(slot, at.x, at.y, 0)) pressed = item;
-        // The remove mark sits on the thumbnail's corner and wins over it.
+        // The marks win over the thumbnail under them.
         app_.SetSize(0.6f * s);
         app_.SetCol(255, 80, 80, 1);
-        if (app_.Button(ImgIcons, at.x + 18 * s, at.y - 26 * s, kIconCross)) mark = item;
+        if (app_.Button(ImgIcons, at.x + kRemoveDX * s, at.y + kMarkDY * s, kIconCross)) mark = item;
+        app_.ResetDraw();
+        const float tagX = at.x + kTagDX * s, tagY = at.y + kMarkDY * s;
+        app_.SetCol(255, 255, 255, 0.9f);
+        app_.Rect(tagX - 10 * s, tagY - 7 * s, 20 * s, 14 * s);
+        app_.SetCol(30, 40, 90, 1);
+        app_.Rect(tagX - 9 * s, tagY - 6 * s, 18 * s, 12 * s);
+        app_.SetCol(255, 255, 255, 1);
+        app_.SetSize(0.75f * s);
+        app_.Text(tagX, tagY - 5 * s, "Aa", 1, 0);
+        if (app_.MouseIn_Centered(tagX, tagY, 22 * s, 16 * s)) tag = item;
     }
     int turn = 0;
     if (p.pages > 1) {
@@ -537,6 +561,7 @@ void OwnDecks::DrawPanel() {
     app_.ResetDraw();
     if (!acts) return;
     if (mark >= 0) AskRemove(mark);
+    else if (tag >= 0) AskRename(tag);
     else if (pressed >= 0) PressItem(pressed);
     else if (turn != 0) TurnPage(turn);
 }
@@ -548,7 +573,110 @@ void OwnDecks::AskRemove(int i) {
     app_.PlaySFX(SfxDialog, 1, 1, 0);
 }
 
+void OwnDecks::AskRename(int i) {
+    if (i < 0 || i >= Count()) return;
+    app_.PlaySFX(SfxDialog, 1, 1, 0);
+    if (renameDeck) {
+        renameDeck(Decks()[i].folderName, Decks()[i].name);
+        return;
+    }
+    renaming_ = Decks()[i].folderName;
+    field_ = Decks()[i].name;
+    fieldAnswer_ = -1;
+}
+
+// Typing goes to the name field while it shows; otherwise it is let go,
+// so that nothing typed during a game turns up in the field later.
+void OwnDecks::TakeTyping() {
+    const std::string typed = TakeTypedText();
+    if (renaming_.empty()) return;
+    for (const char c : typed) {
+        if (c == kTypedEnter || c == kTypedEscape) {
+            fieldAnswer_ = c == kTypedEnter ? 1 : 0;
+            break;
+        }
+        if (c == kTypedBackspace) {
+            // One character back, however many bytes it took.
+            while (!field_.empty() && (static_cast<unsigned char>(field_.back()) & 0xc0) == 0x80)
+                field_.pop_back();
+            if (!field_.empty()) field_.pop_back();
+        } else if (field_.size() < kMaxNameBytes) {
+            field_ += c;
+        }
+    }
+    // A character cut at the limit would leave half of it.
+    field_ = field_.size() > kMaxNameBytes ? CleanName(field_) : field_;
+}
+
+void OwnDecks::RenameBox() {
+    const int at = library_.Find(renaming_);
+    if (at < 0) {  // removed meanwhile, from elsewhere
+        renaming_.clear();
+        return;
+    }
+    const float W = jscrw;
+    const float x0 = W - 256, boxH = 144;
+    app_.ResetDraw();
+    app_.SetCol(0, 30, 90, 0.95f);
+    app_.Rect(x0 + 8, 8, 240, boxH - 16);
+    app_.SetCol(255, 255, 255, 1);
+    app_.SetSize(kTextSize);
+    app_.Text(x0 + 128, 16, "Name of the deck", 1, 0);
+    app_.SetCol(0, 0, 0, 0.6f);
+    app_.Rect(x0 + 16, 34, 224, 22);
+    // The end of the name, where the typing is, when it is too long to show.
+    std::string shown = ForFont(field_) + "_";
+    if (shown.size() > 20) shown = "~" + shown.substr(shown.size() - 19);
+    app_.SetCol(255, 255, 255, 1);
+    app_.Text(x0 + 128, 37, shown, 1, 0);
+
+    // Cancel on the left, keep the name on the right, as the remove question.
+    const float y = 94, cancelX = x0 + 80, okX = x0 + 176;
+    app_.SetSize(2);
+    app_.SetCol(255, 50, 50, 1);
+    const bool onCancel = app_.Button(ImgIcons, cancelX, y, kIconCross) != 0;
+    app_.SetSize(2);
+    app_.SetCol(50, 50, 250, 1);
+    const bool onOk = app_.Button(ImgIcons, okX, y, kIconPlay) != 0;
+    app_.ResetDraw();
+
+    int answer = std::exchange(fieldAnswer_, -1);
+    if (answer < 0 && app_.ClickLatch == 0 && (onCancel || onOk)) {
+        app_.ClickLatch = 1;
+        answer = onOk ? 1 : 0;
+    } else if (answer < 0 && app_.KeyLatch == 0 && KeyDown(KeyJoy0Button0 + 7)) {
+        answer = 0;  // a pad's Back: it cannot type, but it is not shut in
+    }
+    if (answer < 0) return;
+    app_.KeyLatch = 1;  // the Enter that answered chooses no deck
+    const std::string id = std::exchange(renaming_, {});
+    if (answer == 0) {
+        app_.PlaySFX(SfxDialog, 1, 1, 0);
+        return;
+    }
+    Rename(id, field_);
+}
+
+void OwnDecks::Rename(const std::string& id, const std::string& name) {
+    const int at = library_.Find(id);
+    if (at < 0) return;
+    const std::string old = Decks()[at].name;
+    app_.PlaySFX(SfxDialog, 1, 1, 0);
+    const RenameResult result = library_.Rename(id, name);
+    if (!result.ok) {
+        Say("The deck \"" + old + "\" keeps its name: " + result.problem + ".");
+        return;
+    }
+    if (result.name == old) return;
+    Say("The deck \"" + old + "\" is named \"" + result.name + "\" now.");
+    if (changed) changed();
+}
+
 void OwnDecks::ConfirmBox() {
+    if (!renaming_.empty()) {
+        RenameBox();
+        return;
+    }
     const int at = library_.Find(confirm_);
     if (at < 0) {  // removed meanwhile, from elsewhere
         confirm_.clear();

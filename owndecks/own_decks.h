@@ -79,6 +79,7 @@ public:
     void Opened();                  // the box opens: the list from disk again
     void DrawPanel();               // the panel, with its pointer input
     Spot ItemAt(int item) const;    // where it stands when its page shows
+    Spot NameTagAt(int item) const; // its name tag, which asks for a new name
     void ShowItem(int item);        // turns to its page
     int StepItem(int item, int dx, int dy) const;  // -1: off the panel upward
     void PressItem(int item);       // choose a deck, or add pictures
@@ -86,10 +87,16 @@ public:
     int Page() const { return page_; }
     int FirstOnPage() const;
     void TurnPage(int step);
-    bool Confirming() const { return !confirm_.empty(); }
+    // A question over the deck box: remove a deck, or its new name.
+    bool Confirming() const { return !confirm_.empty() || !renaming_.empty(); }
     bool TakesKeys() const { return Confirming(); }  // the question has every key
     void AskRemove(int i);
+    void AskRename(int i);          // the page's own field where it has one
+    bool Renaming() const { return !renaming_.empty(); }
+    const std::string& NameField() const { return field_; }
     void ConfirmBox();              // the question over the deck box, with its input
+    // Names the deck `id` (a folder name) `name`, and says so.
+    void Rename(const std::string& id, const std::string& name);
 
     // ---- the browser's way in: pictures it decoded itself ----
     void MakeFromPictures(const std::vector<Picture>& upright, const std::string& name);
@@ -113,6 +120,9 @@ public:
     // The add tile's action where the platform can show a picture picker;
     // unset, the tile says how to drop a folder.
     std::function<void()> pickPictures;
+    // Asks for a deck's new name where the page has a text field of its
+    // own (the answer comes back through Rename); unset, the game asks.
+    std::function<void(const std::string& id, const std::string& name)> renameDeck;
 
     DeckLibrary& Library() { return library_; }
     const std::vector<DeckInfo>& Decks() const { return library_.Decks(); }
@@ -127,6 +137,8 @@ private:
     void Panel(OwnPanel& panel) const;
     bool InPanel(float x, float y) const;
     bool PressedOnNotice() const;
+    void TakeTyping();
+    void RenameBox();
     DeckRequest Request() const;
 
     MyApp& app_;
@@ -142,6 +154,9 @@ private:
     bool pressClaimed_ = false;    // this tick's press is the panel's
     std::string confirm_;          // the deck asked about, by identity
     int confirmSel_ = 0;           // 0 keep, 1 remove
+    std::string renaming_;         // the deck being renamed, by identity
+    std::string field_;            // its new name as typed so far
+    int fieldAnswer_ = -1;         // typed: 1 Enter, 0 Escape
 
     // Pictures the page is handing over (BeginPictures to EndPictures).
     std::unique_ptr<PictureChoice> collecting_;

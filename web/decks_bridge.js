@@ -25,6 +25,10 @@ mergeInto(LibraryManager.library, {
     if (Module['velkinPickPictures']) Module['velkinPickPictures']();
   },
 
+  velkin_decks_rename: function (id, name) {
+    if (Module['velkinRenameDeck']) Module['velkinRenameDeck'](UTF8ToString(id), UTF8ToString(name));
+  },
+
   velkin_decks_save__deps: ['$velkinDecks', '$velkinKeepStorage'],
   velkin_decks_save: function () {
     velkinDecks.save();
@@ -399,6 +403,14 @@ mergeInto(LibraryManager.library, {
     end: function (leftOut, name) {
       var text = allocateUTF8(name || '');
       _velkin_deck_end(leftOut, text);
+      _free(text);
+    },
+    // Names the deck in `folder` (its identity) `name`; the game says so.
+    rename: function (folder, name) {
+      var id = allocateUTF8(folder);
+      var text = allocateUTF8(name);
+      _velkin_deck_rename(id, text);
+      _free(id);
       _free(text);
     },
     // The decks there are, [{folder, name}], for the page to propose a name.

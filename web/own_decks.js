@@ -109,6 +109,15 @@
   }
   button.addEventListener('click', pick);
   Module.velkinPickPictures = pick;
+
+  // A deck's new name, asked for from the deck box.
+  Module.velkinRenameDeck = async function (folder, name) {
+    if (!ready() || dialog.open) return;
+    title.textContent = 'Rename the deck';
+    submit.textContent = 'Rename';
+    const given = await ask(name, 'The deck keeps its pictures.');
+    if (given !== null && given !== name) decks().rename(folder, given);
+  };
   picker.addEventListener('change', () => {
     const files = Array.from(picker.files);
     picker.value = '';  // the same pictures may be chosen again
@@ -228,11 +237,21 @@
     }
   }
 
+  const title = dialog.querySelector('h2');
+  const submit = dialog.querySelector('button[type="submit"]');
+
   // The name the player gives, or null for no deck.
   function askName(proposal, count) {
+    title.textContent = 'A new deck of your pictures';
+    submit.textContent = 'Make the deck';
+    return ask(proposal, count === 1 ? 'From 1 file.' : `From ${count} files.`);
+  }
+
+  // The name in the field once the dialog closes, or null when cancelled.
+  function ask(proposal, aboutText) {
     return new Promise((resolve) => {
       field.value = proposal;
-      about.textContent = count === 1 ? 'From 1 file.' : `From ${count} files.`;
+      about.textContent = aboutText;
       dialog.returnValue = '';
       dialog.addEventListener('close', () => {
         // The keys are the game's again, not the button's it came back to.

@@ -17,6 +17,7 @@
 
 #include "../files/assets.h"
 #include "../files/folders.h"
+#include "../files/state_file.h"
 #include "sheets.h"
 
 namespace {
@@ -326,9 +327,32 @@ std::vector<DeckInfo> ListDecks(const std::string& decksFolder) {
     return decks;
 }
 
+namespace {
+
+// The deck of that name in the folder that name would get; else any of that
+// name; else a folder of that name (a broken deck's only name). "" for none.
+std::string DeckNamed(const std::vector<DeckInfo>& decks, const std::string& name) {
+    const std::string folder = SafeFolderName(name);
+    for (const DeckInfo& d : decks)
+        if (d.name == name && d.folderName == folder) return d.folderName;
+    for (const DeckInfo& d : decks)
+        if (d.name == name) return d.folderName;
+    for (const DeckInfo& d : decks)
+        if (d.folderName == name) return d.folderName;
+    return {};
+}
+
+std::string NoDeckNamed(const std::string& name) { return "no deck named \"" + CleanName(name) + "\""; }
+
+bool PlainFolderName(const std::string& folderName) {
+    return !folderName.empty() && folderName[0] != '.' && folderName.find('/') == std::string::npos;
+}
+
+}  // namespace
+
 RemoveResult RemoveDeckFolder(const std::string& decksFolder, const std::string& folderName) {
     RemoveResult result;
-    if (folderName.empty() || folderName[0] == '.' || folderName.find('/') != std::string::npos) {
+    if (!PlainFolderName(folderName)) {
         result.problem = "no such deck";
         return result;
     }
@@ -352,23 +376,55 @@ RemoveResult RemoveDeckFolder(const std::string& decksFolder, const std::string&
 }
 
 RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name) {
-    RemoveResult result;
-    const std::vector<DeckInfo> decks = ListDecks(decksFolder);
-    // The deck of that name in the folder that name would get; else any of
-    // that name; else a folder of that name (a broken deck's only name).
-    const DeckInfo* found = nullptr;
-    const std::string folder = SafeFolderName(name);
-    for (const DeckInfo& d : decks)
-        if (!found && d.name == name && d.folderName == folder) found = &d;
-    for (const DeckInfo& d : decks)
-        if (!found && d.name == name) found = &d;
-    for (const DeckInfo& d : decks)
-        if (!found && d.folderName == name) found = &d;
-    if (!found) {
-        result.problem = "no deck named \"" + CleanName(name) + "\"";
+    const std::string folder = DeckNamed(ListDecks(decksFolder), name);
+    if (folder.empty()) {
+        RemoveResult result;
+        result.problem = NoDeckNamed(name);
         return result;
     }
-    return RemoveDeckFolder(decksFolder, found->folderName);
+    return RemoveDeckFolder(decksFolder, folder);
+}
+
+RenameResult RenameDeckFolder(const std::string& decksFolder, const std::string& folderName,
+                              const std::string& wanted) {
+    RenameResult result;
+    const std::string folder = decksFolder + "/" + folderName;
+    if (!PlainFolderName(folderName) || !IsFolder(folder)) {
+        result.problem = "the deck is gone";
+        return result;
+    }
+    DeckInfo info = LoadDeckInfo(folder);
+    if (!info.ok) {
+        result.problem = "the deck cannot be read (" + info.problem + ")";
+        return result;
+    }
+    const std::string name = CleanName(wanted);
+    if (name.empty()) {
+        result.problem = "a deck needs a name";
+        return result;
+    }
+    std::vector<DeckInfo> others = ListDecks(decksFolder);
+    std::erase_if(others, [&](const DeckInfo& d) { return d.folderName == folderName; });
+    result.name = name == info.name ? name : UniqueDeckName(name, others);
+    if (result.name != info.name) {
+        info.name = result.name;
+        if (!WriteStateFileAtomically(folder + "/" + kManifestName, ManifestText(info))) {
+            result.problem = "cannot write its name: " + ErrnoText();
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+RenameResult RenameDeck(const std::string& decksFolder, const std::string& name, const std::string& wanted) {
+    const std::string folder = DeckNamed(ListDecks(decksFolder), name);
+    if (folder.empty()) {
+        RenameResult result;
+        result.problem = NoDeckNamed(name);
+        return result;
+    }
+    return RenameDeckFolder(decksFolder, folder, wanted);
 }
 
 bool FileWriter::WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes,

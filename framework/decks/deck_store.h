@@ -62,6 +62,20 @@ RemoveResult RemoveDeckFolder(const std::string& decksFolder, const std::string&
 // deleting its files is cut short.
 RemoveResult RemoveDeck(const std::string& decksFolder, const std::string& name);
 
+struct RenameResult {
+    bool ok = false;
+    std::string name;     // the name the deck has now
+    std::string problem;  // why not
+};
+// Names the deck in decksFolder/folderName `wanted`, cleaned as CleanName
+// does and numbered when another deck has that name. Its folder, and so its
+// identity and a remembered choice of it, stays; the manifest is replaced
+// whole.
+RenameResult RenameDeckFolder(const std::string& decksFolder, const std::string& folderName,
+                              const std::string& wanted);
+// The terminal's way: the deck found as RemoveDeck finds it.
+RenameResult RenameDeck(const std::string& decksFolder, const std::string& name, const std::string& wanted);
+
 // Text from outside made valid UTF-8 (bad bytes become U+FFFD) with control,
 // line-separating and bidirectional-override characters replaced by '_',
 // spaces at both ends trimmed, and at most maxBytes long without cutting a

@@ -25,6 +25,8 @@
 namespace {
 
 volatile std::sig_atomic_t g_quit = 0;
+// Typed text kept for a field that may not be asking: a few lines' worth.
+constexpr std::size_t kTypedMax = 1024;
 
 void ReportGlfwError(int code, const char* text) {
     std::fprintf(stderr, "GLFW error %d: %s\n", code, text ? text : "");
@@ -152,6 +154,7 @@ bool DesktopPlatform::Open(const char* title, int width, int height, bool fullsc
     glfwSetWindowFocusCallback(window_, OnFocus);
     glfwSetDropCallback(window_, OnDrop);
     glfwSetScrollCallback(window_, OnScroll);
+    glfwSetCharCallback(window_, OnChar);
     glfwSetFramebufferSizeCallback(window_, OnFramebufferSize);
     glfwSetWindowSizeCallback(window_, OnWindowSize);
     glfwSetWindowRefreshCallback(window_, OnRefresh);
@@ -266,12 +269,41 @@ DesktopPlatform* DesktopPlatform::From(GLFWwindow* window) {
 
 void DesktopPlatform::OnKey(GLFWwindow* window, int key, int, int action, int) {
     DesktopPlatform* p = From(window);
-    if (!p || action == GLFW_REPEAT) return;
+    if (!p) return;
+    if (action != GLFW_RELEASE && p->typed_.size() < kTypedMax) {
+        if (key == GLFW_KEY_BACKSPACE) p->typed_ += kTypedBackspace;
+        if (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER) p->typed_ += kTypedEnter;
+        if (key == GLFW_KEY_ESCAPE) p->typed_ += kTypedEscape;
+    }
+    if (action == GLFW_REPEAT) return;
     if (key == GLFW_KEY_F11 && action == GLFW_PRESS) p->ToggleFullscreen();
     int code = KeyCodeForGlfwKey(key);
     if (code == 0) return;
     p->input_.Key(code, action == GLFW_PRESS,
                   key == GLFW_KEY_RIGHT_SHIFT || key == GLFW_KEY_RIGHT_CONTROL);
+}
+
+void DesktopPlatform::OnChar(GLFWwindow* window, unsigned int cp) {
+    DesktopPlatform* p = From(window);
+    if (!p || p->typed_.size() >= kTypedMax || cp < 0x20 || (cp >= 0x7f && cp < 0xa0) ||
+        (cp >= 0xd800 && cp < 0xe000) || cp > 0x10ffff)
+        return;
+    std::string& t = p->typed_;
+    if (cp < 0x80) {
+        t += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        t += static_cast<char>(0xc0 | (cp >> 6));
+        t += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        t += static_cast<char>(0xe0 | (cp >> 12));
+        t += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        t += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        t += static_cast<char>(0xf0 | (cp >> 18));
+        t += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        t += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        t += static_cast<char>(0x80 | (cp & 0x3f));
+    }
 }
 
 void DesktopPlatform::OnMouseButton(GLFWwindow* window, int button, int action, int) {

@@ -57,6 +57,7 @@ public:
     int FocusLosses() override { return focusLosses_; }
     std::vector<std::string> TakeDrops() override { return std::exchange(drops_, {}); }
     int TakeWheel() override;
+    std::string TakeTyped() override { return std::exchange(typed_, {}); }
     int DeviceWidth() override { return fbWidth_; }
     int DeviceHeight() override { return fbHeight_; }
 
@@ -112,6 +113,7 @@ private:
     static void OnFocus(GLFWwindow* window, int focused);
     static void OnDrop(GLFWwindow* window, int count, const char** paths);
     static void OnScroll(GLFWwindow* window, double dx, double dy);
+    static void OnChar(GLFWwindow* window, unsigned int codepoint);
     static void OnRefresh(GLFWwindow* window);
     static void OnFramebufferSize(GLFWwindow* window, int width, int height);
     static void OnWindowSize(GLFWwindow* window, int width, int height);
@@ -128,6 +130,7 @@ private:
     int focusLosses_ = 0;
     std::vector<std::string> drops_;
     double wheel_ = 0;  // notches not yet taken; touchpads give fractions
+    std::string typed_;  // not yet taken; bounded, as nobody may be asking
     int fbWidth_ = 0, fbHeight_ = 0;  // pixels
     int winWidth_ = 0, winHeight_ = 0;  // window units, what the cursor is in
     double cursorX_ = 0, cursorY_ = 0;  // window units

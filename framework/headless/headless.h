@@ -59,6 +59,8 @@ public:
     std::vector<std::string> drops;
     int TakeWheel() override { return std::exchange(wheel, 0); }
     int wheel = 0;  // scripted notches
+    std::string TakeTyped() override { return std::exchange(typed, {}); }
+    std::string typed;  // scripted text, with the control characters TakeTypedText names
     void SetFocused(bool on) {
         if (focused && !on) ++focusLosses;
         focused = on;

@@ -20,6 +20,7 @@ const char* ActionName(Action a) {
     case Action::AddDeck: return "add deck";
     case Action::ListDecks: return "list decks";
     case Action::RemoveDeck: return "remove deck";
+    case Action::RenameDeck: return "rename deck";
     }
     return "?";
 }
@@ -93,6 +94,10 @@ TEST(CommandLine, DeckCommands) {
         {{"--remove-deck="}, Action::Usage, {}, "", ""},
         {{"--list-decks", "--remove-deck", "x"}, Action::Usage, {}, "", ""},
         {{"--list-decks", "--add-deck", "x"}, Action::Usage, {}, "", ""},
+        {{"--rename-deck", "Été 2024", "Summer"}, Action::RenameDeck, {}, "Été 2024", ""},
+        {{"--rename-deck", "x"}, Action::Usage, {}, "", ""},
+        {{"--rename-deck", "", "y"}, Action::Usage, {}, "", ""},
+        {{"--rename-deck", "x", "y", "--list-decks"}, Action::Usage, {}, "", ""},
         {{"--list-decks", "--list-decks"}, Action::Usage, {}, "", ""},
     };
     for (const Case& c : cases) {

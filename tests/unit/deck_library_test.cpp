@@ -219,6 +219,62 @@ TEST(DeckLibrary, OneJobAtATimeAndACancelledOneLeavesNoDeck) {
 
 // The game with `count` decks of your own planted before it starts, on a
 // window of the given size.
+TEST(DeckLibrary, ARenameKeepsTheDeckItsFolderAndTheChoice) {
+    TempDir home;
+    const std::string decks = home / "decks";
+    PlantDeck(decks, "Foo", "Foo");
+    PlantDeck(decks, "Bar", "Bar");
+    PlantDeck(decks, "Broken", "Broken");
+    fs::remove(decks + "/Broken/" + kManifestName);
+    DeckLibrary library(decks, nullptr, InlineRunner());
+    library.Start();
+    ASSERT_TRUE(library.Choose("Foo"));
+    auto pictures = Snapshot(decks + "/Foo");
+    pictures.erase(decks + "/Foo/" + kManifestName);
+    const auto bar = Snapshot(decks + "/Bar");
+
+    struct Case {
+        const char* id;
+        const char* wanted;
+        bool ok;
+        const char* name;     // the deck's name after it
+        const char* problem;
+    } cases[] = {
+        {"Foo", "Grand-mère \xE3\x81\x8A", true, "Grand-mère \xE3\x81\x8A", ""},
+        {"Foo", "  Pets\n ", true, "Pets_", ""},  // cleaned as any name from outside
+        {"Foo", "Bar", true, "Bar (2)", ""},        // another deck's name gets a number
+        {"Foo", "Bar (2)", true, "Bar (2)", ""},    // its own name: kept as it is
+        {"Foo", "   ", false, "Bar (2)", "a deck needs a name"},
+        {"Gone", "x", false, nullptr, "the deck is gone"},
+        {"../Foo", "x", false, nullptr, "the deck is gone"},
+        {"Broken", "x", false, nullptr, "the deck cannot be read (no readable deck.txt)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " -> " + c.wanted);
+        const RenameResult got = library.Rename(c.id, c.wanted);
+        EXPECT_EQ(got.ok, c.ok);
+        EXPECT_EQ(got.problem, c.problem);
+        if (c.name) {
+            ASSERT_GE(library.Find(c.id), 0);
+            EXPECT_EQ(library.Decks()[library.Find(c.id)].name, c.name);
+        }
+    }
+    // Only the manifest changed; the other deck and the choice did not.
+    auto after = Snapshot(decks + "/Foo");
+    after.erase(decks + "/Foo/" + kManifestName);
+    EXPECT_EQ(after, pictures);
+    EXPECT_EQ(Snapshot(decks + "/Bar"), bar);
+    EXPECT_EQ(Entries(decks + "/Foo").size(), pictures.size() + 1);  // no temporary file left
+    DeckLibrary again(decks, nullptr, InlineRunner());
+    again.Start();
+    EXPECT_EQ(again.ChosenId(), "Foo");
+    EXPECT_EQ(again.Chosen()->name, "Bar (2)");
+
+    // The terminal finds the deck by its name.
+    EXPECT_EQ(RenameDeck(decks, "Bar (2)", "Trip").name, "Trip");
+    EXPECT_EQ(RenameDeck(decks, "Nothing", "Trip").problem, "no deck named \"Nothing\"");
+}
+
 struct PanelGame {
     PanelGame(const TempDir& home, int count, int width = 640, int height = 480) {
         for (int i = 0; i < count; ++i) {
@@ -293,6 +349,53 @@ TEST(DeckPanel, AQuestionOpenedByThePointerHasEveryKey) {
     EXPECT_EQ(g.h.app->Mode, ModeMenu);
     EXPECT_EQ(g.own().Count(), 0);
     EXPECT_EQ(g.h.app->Difficulty, difficulty);
+}
+
+TEST(DeckPanel, ADeckIsRenamedInTheBoxByPointerAndByKeys) {
+    TempDir home;
+    PanelGame g(home, 1);
+    g.OpenBox();
+    const int difficulty = g.h.app->Difficulty;
+    g.h.hl.typed = "typed before";  // let go: it was not for the field
+    g.h.Tick();
+    const Spot tag = g.own().NameTagAt(0);
+    g.h.Click(tag.x, tag.y);
+    ASSERT_TRUE(g.own().Renaming());
+    EXPECT_EQ(g.own().NameField(), "Deck 01");
+    // Letters that are also game keys type, and move nothing.
+    g.h.hl.typed = "\b\bGr\xC3\xA9\b\xC3\xA8 ads";
+    g.h.hl.SetKey('A', true);
+    g.h.Tick();
+    g.h.hl.SetKey('A', false);
+    g.h.Tap(KeySpace);
+    EXPECT_EQ(g.h.app->Difficulty, difficulty);
+    EXPECT_EQ(g.h.app->Mode, ModeMenu);
+    EXPECT_EQ(g.own().NameField(), "Deck Gr\xC3\xA8 ads");
+    g.h.hl.typed = "\r";
+    g.h.hl.SetKey(KeyEnter, true);
+    g.h.Tick();
+    EXPECT_FALSE(g.own().Renaming());
+    g.h.hl.SetKey(KeyEnter, false);
+    g.h.Tick();
+    EXPECT_EQ(g.own().Decks()[0].name, "Deck Gr\xC3\xA8 ads");
+    EXPECT_EQ(g.own().Decks()[0].folderName, "Deck 01");
+    EXPECT_EQ(g.own().ChosenIndex(), -1) << "the Enter that answered chose no deck";
+    EXPECT_NE(g.own().Notice().find("is named \"Deck Gr\xC3\xA8 ads\" now"), std::string::npos);
+
+    // By keys: the third action key on your deck asks; Escape keeps the name.
+    g.h.Tap(KeyEscape);
+    ASSERT_EQ(g.h.app->DeckOpen, 0);
+    for (int k : {KeyTab, KeyTab, KeyTab, KeySpace}) g.h.Tap(k);
+    ASSERT_EQ(g.h.app->DeckOpen, 1);
+    for (int i = g.h.app->Keys->s.deckSel; i < kDeckCount; ++i) g.h.Tap(KeyArrowRight);
+    ASSERT_EQ(g.h.app->Keys->s.deckSel, kDeckCount);
+    g.h.Tap('C');
+    ASSERT_TRUE(g.own().Renaming());
+    g.h.hl.typed = "zzz\x1b";
+    g.h.Tick();
+    EXPECT_FALSE(g.own().Renaming());
+    EXPECT_EQ(g.own().Decks()[0].name, "Deck Gr\xC3\xA8 ads");
+    EXPECT_EQ(g.h.app->DeckOpen, 1);  // Escape answered the field, not the box
 }
 
 TEST(DeckPanel, EveryDeckIsShownOnPagesTurnedByPointerAndKeys) {

@@ -224,6 +224,20 @@ test('a dropped folder or chosen pictures make a deck under the name typed; Canc
   s = await tools.waitFor(p, 'the named deck', (t) => t.ownDecks === 2);
   assert.match(s.notice, /^New deck "Cats" with 2 of your pictures\./);
   assert.match(s.notice, /"huge\.png" is too large: 6000 x 5000 pixels \(at most 25 megapixels\)/);
+
+  // The first deck is renamed from the deck box, in the page's dialog, and
+  // keeps its folder.
+  await click(p, s, s.screenW - 38, 38);
+  s = await tools.waitFor(p, 'the deck box', (t) => t.deckOpen === 1 && t.nameTagX !== undefined);
+  await click(p, s, s.nameTagX, s.nameTagY);
+  assert.equal(await tools.answerName(p, 'Grand-mère おばあちゃん'), 'Cats');
+  s = await tools.waitFor(p, 'the new name', (t) => /is named/.test(t.notice));
+  assert.equal(s.notice, 'The deck "Cats" is named "Grand-mère おばあちゃん" now.');
+  await p.waitForFunction(() => Module.velkinDecks.saved());
+  await p.reload();
+  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
+  const names = await p.evaluate(() => Module.velkinDecks.decks().map((d) => d.folder + ': ' + d.name).sort());
+  assert.deepEqual(names, ['Cats: Grand-mère おばあちゃん', 'Été 2024: Été 2024']);
   await context.close();
 });
 
