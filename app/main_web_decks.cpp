@@ -46,6 +46,7 @@ void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
     stbi_write_png_compression_level = 5;
     velkin_decks_mount(kDecksFolder);
     app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
+    app.Own->writeInSteps = true;
     app.Own->changed = [] { velkin_decks_save(); };
     app.Own->pickPictures = [] { velkin_decks_pick(); };
     app.Own->renameDeck = [](const std::string& id, const std::string& name) {

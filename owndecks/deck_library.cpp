@@ -198,6 +198,27 @@ DeckReport DeckLibrary::RunJob(const Job& job, DeckRequest request) {
     return report;
 }
 
+bool DeckLibrary::StartWriting(PictureChoice choice, DeckRequest request, std::string& problem) {
+    if (busy_) {
+        problem = "Still making the last deck.";
+        return false;
+    }
+    busy_ = true;
+    cancel_ = false;
+    done_ = false;
+    request.decksFolder = folder_;
+    request.cancel = &cancel_;
+    writing_ = std::make_unique<DeckWriting>(std::move(choice), std::move(request));
+    return true;
+}
+
+void DeckLibrary::Pump() {
+    if (!writing_ || writing_->Step()) return;
+    report_ = writing_->Take();
+    writing_.reset();
+    done_ = true;
+}
+
 std::optional<DeckReport> DeckLibrary::TakeOutcome() {
     if (!busy_ || !done_) return std::nullopt;
     runner_->Wait();
@@ -209,6 +230,7 @@ std::optional<DeckReport> DeckLibrary::TakeOutcome() {
 void DeckLibrary::Cancel() {
     if (!busy_) return;
     cancel_ = true;
+    writing_.reset();  // it writes its folder last, whole: nothing is left of it
     runner_->Wait();
     busy_ = false;
     // Made in the moment before the cancel was seen: it goes too.

@@ -74,6 +74,10 @@ public:
     // The same on the calling thread, for work whose pictures are in
     // memory already (the browser's): the outcome at once.
     DeckReport RunJob(const Job& job, DeckRequest request);
+    // The same a step at a time on the calling thread, one step each Pump,
+    // for a thread that must keep drawing frames meanwhile (the browser's).
+    bool StartWriting(PictureChoice choice, DeckRequest request, std::string& problem);
+    void Pump();
     // The ended job's report, once; the list is refreshed first.
     std::optional<DeckReport> TakeOutcome();
     // Stops the job and waits for it; a deck it made after all is removed.
@@ -89,6 +93,7 @@ private:
     std::string chosen_;  // the chosen deck's id; "" for a built-in deck
     std::string rememberedGone_;
 
+    std::unique_ptr<DeckWriting> writing_;  // the stepped job
     bool busy_ = false;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> done_{false};

@@ -18,6 +18,7 @@ constexpr int kTicksPerLine = 60;
 constexpr int kMaxNoticeTicks = 900;
 constexpr int kFadeTicks = 30;
 constexpr float kTextSize = 1.5f;
+constexpr int kStepGapMs = 10;                 // between two steps of a deck written here
 constexpr int kIconCross = 1;                  // frames of the icon sheet
 constexpr int kIconPlay = 3;
 constexpr float kCellW = 64, kCellH = 72;      // a thumbnail's room at scale 1
@@ -204,6 +205,12 @@ void OwnDecks::Tick() {
                     : problem);
         }
     }
+    // A step of a deck being written here, once a frame has had its time
+    // after the last: ticks that catch up within one frame take none.
+    if (library_.Busy() && Millisecs() - lastStep_ >= kStepGapMs) {
+        library_.Pump();
+        lastStep_ = Millisecs();
+    }
     if (std::optional<DeckReport> report = library_.TakeOutcome()) Finish(*report);
 
     // A chosen deck whose sheet did not load is as good as gone.
@@ -254,7 +261,12 @@ void OwnDecks::EndPictures(int leftOut, const std::string& name) {
     DeckRequest request = Request();
     request.name = name;
     request.threads = 1;
-    Finish(library_.RunJob([choice](const DeckRequest& r) { return WriteDeck(std::move(*choice), r); }, request));
+    if (!writeInSteps) {
+        Finish(library_.RunJob([choice](const DeckRequest& r) { return WriteDeck(std::move(*choice), r); }, request));
+        return;
+    }
+    std::string problem;
+    if (!library_.StartWriting(std::move(*choice), std::move(request), problem)) Say(problem);
 }
 
 void OwnDecks::Reload() {

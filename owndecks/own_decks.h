@@ -115,6 +115,10 @@ public:
     // remembered choice again, with the chosen deck's cards.
     void Reload();
 
+    // Where the game's thread makes the deck (the browser's), the pictures
+    // handed over are written a piece a tick, so that frames keep coming.
+    bool writeInSteps = false;
+
     // Called after the decks folder changed (the browser saves its storage).
     std::function<void()> changed;
     // The add tile's action where the platform can show a picture picker;
@@ -150,6 +154,7 @@ private:
     std::string notice_;
     std::vector<std::string> noticeNotes_;
     int noticeTicks_ = 0;
+    int lastStep_ = 0;             // Millisecs when the last step of a deck written here ended
     float noticeBox_[4] = {0, 0, 0, 0};  // where it was drawn last
     bool pressClaimed_ = false;    // this tick's press is the panel's
     std::string confirm_;          // the deck asked about, by identity

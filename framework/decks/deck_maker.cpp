@@ -112,46 +112,175 @@ std::string DeckReport::Summary() const {
 }
 
 
+// The files in the order they are made: the three thumbnails, then the
+// sheets, the largest last (a second thread takes that one from the start).
 namespace {
 
-// The six pictures of a deck, drawn and encoded. With a second thread the
-// largest sheet is drawn first and encoded there while the rest are made
-// here. A picture that could not be encoded comes back empty.
-std::vector<DeckFile> DrawAndEncode(const std::vector<PreparedPicture>& kept, const std::vector<Picture> (&fill)[3],
-                                    int threads, const std::atomic<bool>* cancel) {
-    const int count = static_cast<int>(kept.size());
-    std::vector<DeckFile> files(6);
-    auto sheet = [&](int i) {
-        const int level = kLevels[i];
-        Picture out = BlankSheet(level);
-        for (int v = 0; v < kFaceCount; ++v) PutFrame(out, v, v < count ? kept[v].faces[i] : fill[i][v - count]);
-        PutFrame(out, kBackFrame, UserBack(level));
-        return out;
-    };
-    auto name = [](const char* base, int i) { return std::string(base) + LevelSuffix(kLevels[i]) + ".png"; };
-    files[5].name = name(kSheetName, 2);
-    // Joined however this function is left (std::jthread is not in every
-    // standard library the game is built with).
-    struct Joined {
-        std::thread thread;
-        ~Joined() {
-            if (thread.joinable()) thread.join();
-        }
-    } helper;
-    const bool helped = threads > 1 && StartThread(helper.thread, [&files, largest = sheet(2)] {
-        // Left empty when memory runs out: the caller refuses the deck.
-        UnlessOutOfMemory([&] { files[5].bytes = EncodePng(largest); });
-    });
-    if (!helped) files[5].bytes = EncodePng(sheet(2));
-    // Given up: the files stay empty, and the caller looks at the flag.
-    for (int i = 0; i < 3 && !Cancelled(cancel); ++i)
-        files[i] = {name(kThumbnailName, i), EncodePng(Thumbnail(UserBack(kLevels[i]), kept[0].faces[i], kLevels[i]))};
-    for (int i = 0; i < 2 && !Cancelled(cancel); ++i) files[3 + i] = {name(kSheetName, i), EncodePng(sheet(i))};
-    if (helper.thread.joinable()) helper.thread.join();  // before files is moved out
-    return files;
+constexpr int kFiles = 6;
+constexpr int kLargestSheet = 5;
+
+std::string FileName(int file) {
+    const int level = kLevels[file % 3];
+    return std::string(file < 3 ? kThumbnailName : kSheetName) + LevelSuffix(level) + ".png";
 }
 
 }  // namespace
+
+struct DeckWriting::Helper {
+    std::thread thread;
+    ~Helper() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+DeckWriting::DeckWriting(PictureChoice choice, DeckRequest request)
+    : choice_(std::move(choice)), request_(std::move(request)), files_(kFiles) {
+    fillDeck_ = request_.fillDeck;
+}
+
+DeckWriting::~DeckWriting() = default;
+
+DeckReport DeckWriting::Take() {
+    if (helper_ && helper_->thread.joinable()) helper_->thread.join();
+    return std::move(report_);
+}
+
+bool DeckWriting::Give(std::string problem) {
+    report_.problem = std::move(problem);
+    stage_ = Stage::Done;
+    return false;
+}
+
+bool DeckWriting::Step() {
+    if (stage_ == Stage::Done) return false;
+    if (Cancelled(request_.cancel)) {
+        report_ = CancelledDeck();
+        stage_ = Stage::Done;
+        return false;
+    }
+    bool more = true;
+    if (!UnlessOutOfMemory([&] { more = Next(); })) return Give("No deck was made: there is not enough memory to make it.");
+    return more;
+}
+
+Picture DeckWriting::Draw(int file) const {
+    const int i = file % 3, level = kLevels[i];
+    const std::vector<PreparedPicture>& kept = choice_.kept;
+    if (file < 3) return Thumbnail(UserBack(level), kept[0].faces[i], level);
+    const int count = static_cast<int>(kept.size());
+    Picture out = BlankSheet(level);
+    for (int v = 0; v < kFaceCount; ++v) PutFrame(out, v, v < count ? kept[v].faces[i] : fill_[i][v - count]);
+    PutFrame(out, kBackFrame, UserBack(level));
+    return out;
+}
+
+bool DeckWriting::Next() {
+    const int count = static_cast<int>(choice_.kept.size());
+    switch (stage_) {
+    case Stage::Check:
+        report_.notes = std::move(choice_.notes);
+        if (const int leftOut = choice_.LeftOut(); leftOut > 0)
+            report_.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file was" : " more files were") +
+                                    " left out: a deck holds " + std::to_string(kFaceCount) + " pictures.");
+        if (count < kMinPictures)
+            return Give(count == 0 ? "No deck was made: none of the files is a picture that can be used."
+                                   : "No deck was made: only 1 of the files is a picture that can be used, and a "
+                                     "deck needs at least " + std::to_string(kMinPictures) + ".");
+        stage_ = count < kFaceCount ? Stage::Fill : Stage::Encode;
+        return true;
+
+    case Stage::Fill: {
+        // The faces of the values past the player's pictures, from a
+        // built-in deck, a level a step. A deck none of whose levels is here
+        // (the browser may never have fetched its pack) gives way to deck 1,
+        // which every pack holds.
+        std::string ignored;  // it names the game's files: not for the player
+        if (!LoadBuiltinFaces(request_.dataRoot, fillDeck_, kLevels[item_], count + 1, fill_[item_], ignored))
+            fill_[item_].clear();
+        if (++item_ < 3) return true;
+        item_ = 0;
+        if (fill_[0].empty() && fill_[1].empty() && fill_[2].empty()) {
+            if (fillDeck_ == 1) return Give("No deck was made: the game's own card pictures cannot be read.");
+            fillDeck_ = 1;
+            return true;
+        }
+        // A level whose sheet is not here (the browser fetches levels as it
+        // needs them) is scaled from the nearest one that is, larger first.
+        for (int i = 0; i < 3; ++i) {
+            if (!fill_[i].empty()) continue;
+            int from = -1;
+            for (int d = 1; d < 3 && from < 0; ++d) {
+                if (i + d < 3 && !fill_[i + d].empty())
+                    from = i + d;
+                else if (i - d >= 0 && !fill_[i - d].empty())
+                    from = i - d;
+            }
+            for (const Picture& face : fill_[from])
+                fill_[i].push_back(Scale(face, face.width * kLevels[i] / kLevels[from], face.height * kLevels[i] / kLevels[from]));
+        }
+        stage_ = Stage::Encode;
+        return true;
+    }
+
+    case Stage::Encode:
+        if (item_ == 0 && request_.threads > 1) {
+            helper_ = std::make_unique<Helper>();
+            // Left empty when memory runs out: the deck is then refused.
+            if (!StartThread(helper_->thread, [this, largest = Draw(kLargestSheet)] {
+                    UnlessOutOfMemory([&] { files_[kLargestSheet].bytes = EncodePng(largest); });
+                }))
+                helper_.reset();
+        }
+        files_[item_].name = FileName(item_);
+        if (item_ != kLargestSheet || !helper_) files_[item_].bytes = EncodePng(Draw(item_));
+        if (++item_ < kFiles) return true;
+        if (helper_ && helper_->thread.joinable()) helper_->thread.join();
+        stage_ = Stage::Store;
+        return true;
+
+    case Stage::Store:
+        stage_ = Stage::Done;
+        Store();
+        return false;
+
+    case Stage::Done:
+        break;
+    }
+    return false;
+}
+
+void DeckWriting::Store() {
+    for (const DeckFile& f : files_)
+        if (f.bytes.empty()) {
+            Give("No deck was made: there is not enough memory to make it.");
+            return;
+        }
+    const std::vector<DeckInfo> decks = ListDecks(request_.decksFolder);
+    const std::string wanted = request_.name.empty() ? NextLooseName(decks) : CleanName(request_.name);
+    DeckInfo info;
+    info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
+    info.pictures = static_cast<int>(choice_.kept.size());
+    if (!wanted.empty() && info.name != wanted)
+        report_.notes.push_back("A deck named \"" + wanted + "\" exists already, so this one is \"" + info.name + "\".");
+    const std::string manifest = ManifestText(info);
+    files_.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
+
+    FileWriter realFiles;
+    CancellableWriter writer(request_.writer ? *request_.writer : realFiles, request_.cancel);
+    const std::string folderName = SafeFolderName(info.name);
+    std::string why;
+    if (!WriteDeckFolder(request_.decksFolder, folderName, files_, writer, why)) {
+        if (Cancelled(request_.cancel))
+            report_ = CancelledDeck();
+        else
+            report_.problem = "No deck was made: " + why + ".";
+        return;
+    }
+    report_.ok = true;
+    report_.name = info.name;
+    report_.folder = request_.decksFolder + "/" + folderName;
+    report_.pictures = info.pictures;
+}
 
 DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request) {
     PictureChoice choice;
@@ -168,89 +297,8 @@ DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& requ
 }
 
 DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request) {
-    if (Cancelled(request.cancel)) return CancelledDeck();
-    DeckReport report;
-    report.notes = std::move(choice.notes);
-    const int count = static_cast<int>(choice.kept.size());
-    if (const int leftOut = choice.LeftOut(); leftOut > 0)
-        report.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file was" : " more files were") +
-                               " left out: a deck holds " + std::to_string(kFaceCount) + " pictures.");
-    if (count < kMinPictures) {
-        report.problem = count == 0 ? "No deck was made: none of the files is a picture that can be used."
-                                    : "No deck was made: only 1 of the files is a picture that can be used, and a "
-                                      "deck needs at least " + std::to_string(kMinPictures) + ".";
-        return report;
+    DeckWriting writing(std::move(choice), request);
+    while (writing.Step()) {
     }
-
-    // The faces of the values past the player's pictures, from a built-in deck.
-    std::vector<Picture> fill[3];
-    if (count < kFaceCount) {
-        // A level whose sheet is not here (the browser fetches levels as it
-        // needs them) is scaled from the nearest one that is, larger first.
-        // A deck none of whose levels is here (the browser may never have
-        // fetched its pack) gives way to deck 1, which every pack holds.
-        auto load = [&](int deck) {
-            bool any = false;
-            for (int i = 0; i < 3; ++i) {
-                std::string ignored;  // it names the game's files: not for the player
-                if (LoadBuiltinFaces(request.dataRoot, deck, kLevels[i], count + 1, fill[i], ignored))
-                    any = true;
-                else
-                    fill[i].clear();
-            }
-            return any;
-        };
-        if (!load(request.fillDeck) && (request.fillDeck == 1 || !load(1))) {
-            report.problem = "No deck was made: the game's own card pictures cannot be read.";
-            return report;
-        }
-        for (int i = 0; i < 3; ++i) {
-            if (!fill[i].empty()) continue;
-            int from = -1;
-            for (int d = 1; d < 3 && from < 0; ++d) {
-                if (i + d < 3 && !fill[i + d].empty())
-                    from = i + d;
-                else if (i - d >= 0 && !fill[i - d].empty())
-                    from = i - d;
-            }
-            for (const Picture& face : fill[from])
-                fill[i].push_back(Scale(face, face.width * kLevels[i] / kLevels[from], face.height * kLevels[i] / kLevels[from]));
-        }
-    }
-
-    std::vector<DeckFile> files;
-    if (!UnlessOutOfMemory([&] { files = DrawAndEncode(choice.kept, fill, request.threads, request.cancel); }))
-        files.clear();
-    if (Cancelled(request.cancel)) return CancelledDeck();
-    for (const DeckFile& f : files)
-        if (f.bytes.empty()) files.clear();
-    if (files.empty()) {
-        report.problem = "No deck was made: there is not enough memory to make it.";
-        return report;
-    }
-
-    const std::vector<DeckInfo> decks = ListDecks(request.decksFolder);
-    const std::string wanted = request.name.empty() ? NextLooseName(decks) : CleanName(request.name);
-    DeckInfo info;
-    info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
-    info.pictures = count;
-    if (!wanted.empty() && info.name != wanted)
-        report.notes.push_back("A deck named \"" + wanted + "\" exists already, so this one is \"" + info.name + "\".");
-    const std::string manifest = ManifestText(info);
-    files.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
-
-    FileWriter realFiles;
-    CancellableWriter writer(request.writer ? *request.writer : realFiles, request.cancel);
-    const std::string folderName = SafeFolderName(info.name);
-    std::string why;
-    if (!WriteDeckFolder(request.decksFolder, folderName, files, writer, why)) {
-        if (Cancelled(request.cancel)) return CancelledDeck();
-        report.problem = "No deck was made: " + why + ".";
-        return report;
-    }
-    report.ok = true;
-    report.name = info.name;
-    report.folder = request.decksFolder + "/" + folderName;
-    report.pictures = count;
-    return report;
+    return writing.Take();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,5 +81,40 @@ struct DeckReport {
 DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request);
 // From pictures already chosen (the file importer's way in).
 DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request);
+
+// WriteDeck a piece at a time, for a thread that must keep drawing frames
+// (the browser's): a built-in sheet read, or one of the six pictures drawn
+// and encoded, a step. With request.threads > 1 the largest sheet is made on
+// a second thread meanwhile.
+class DeckWriting {
+public:
+    DeckWriting(PictureChoice choice, DeckRequest request);
+    ~DeckWriting();
+    DeckWriting(const DeckWriting&) = delete;
+    DeckWriting& operator=(const DeckWriting&) = delete;
+
+    // Does the next piece; false once the deck is written or given up.
+    bool Step();
+    // The outcome, once Step is false.
+    DeckReport Take();
+
+private:
+    enum class Stage { Check, Fill, Encode, Store, Done };
+    struct Helper;
+    bool Next();
+    bool Give(std::string problem);
+    Picture Draw(int file) const;
+    void Store();
+
+    PictureChoice choice_;
+    DeckRequest request_;
+    Stage stage_ = Stage::Check;
+    int item_ = 0;       // the level being filled, or the file being made
+    int fillDeck_ = 1;
+    std::vector<Picture> fill_[3];
+    std::vector<DeckFile> files_;
+    std::unique_ptr<Helper> helper_;
+    DeckReport report_;
+};
 // What a cancelled deck reports.
 DeckReport CancelledDeck();

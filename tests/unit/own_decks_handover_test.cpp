@@ -126,4 +126,47 @@ TEST(OwnDecksHandOver, DecksThatComeInAfterTheStartAreListedWithTheRememberedOne
     EXPECT_EQ(g.h.app->Deck, 1);
 }
 
+// Where the game's own thread writes the deck, it does so a piece a tick:
+// the same deck as at once, and a game closed halfway leaves nothing.
+TEST(OwnDecksHandOver, ADeckWrittenInStepsIsTheSameAndAClosedGameLeavesNoneOfIt) {
+    TempDir once, stepped, closed;
+    auto handOver = [](PageGame& g) {
+        ASSERT_TRUE(g.own().BeginPictures());
+        for (int i = 1; i <= 3; ++i) g.own().AddPicture(Photo(i, std::to_string(i) + ".jpg"));
+        g.own().EndPictures(0, "Steps");
+    };
+    {
+        PageGame g(once);
+        handOver(g);
+        ASSERT_EQ(g.own().Count(), 1) << g.own().Notice();
+    }
+    {
+        PageGame g(stepped);
+        g.own().writeInSteps = true;
+        handOver(g);
+        int ticks = 0;
+        for (; ticks < 60 && g.own().Count() == 0; ++ticks) {
+            EXPECT_FALSE(g.own().CanMake());
+            g.h.Tick();
+        }
+        ASSERT_EQ(g.own().Count(), 1) << g.own().Notice();
+        EXPECT_GE(ticks, 8) << "a built-in sheet or a picture a step";
+        EXPECT_EQ(g.own().Notice().rfind("New deck \"Steps\" with 3 of your pictures.", 0), 0u) << g.own().Notice();
+        EXPECT_EQ(g.changes, 1);
+        EXPECT_TRUE(g.own().CanMake());
+    }
+    for (const char* file : {"Deck.png", "Deck-hd.png", "Deck-hd2.png", "Pick.png", "Pick-hd.png", "Pick-hd2.png", "deck.txt"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(ReadFile(once / "decks/Steps/" + file), ReadFile(stepped / "decks/Steps/" + file));
+    }
+    {
+        PageGame g(closed);
+        g.own().writeInSteps = true;
+        handOver(g);
+        g.h.Tick(4);
+        ASSERT_EQ(g.own().Count(), 0);
+    }
+    EXPECT_TRUE(!fs::exists(closed / "decks") || fs::is_empty(closed / "decks"));
+}
+
 }  // namespace
