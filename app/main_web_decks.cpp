@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "../framework/decks/deck_maker.h"
@@ -23,6 +24,10 @@ void velkin_decks_pick();
 // Asks for a deck's new name in the page's own dialog; the answer comes
 // back through velkin_deck_rename.
 void velkin_decks_rename(const char* id, const char* name);
+// Deflates `size` bytes (copied at once) with the browser's own compressor,
+// off the game's thread; the stream comes back through velkin_deck_deflated
+// with `token`.
+void velkin_decks_deflate(const std::uint8_t* bytes, std::size_t size, int token);
 // The deck maker's PNG writer (framework/decks/stb_impl.c).
 extern int stbi_write_png_compression_level;
 extern int stbi_write_force_png_filter;
@@ -37,6 +42,11 @@ constexpr int kMaxSide = 16384;
 
 MyApp* g_app = nullptr;
 
+// Deflations under way, by token; one whose deck was given up meanwhile is
+// still answered, to nobody.
+std::map<int, std::shared_ptr<Deflation>> g_deflations;
+int g_nextToken = 0;
+
 OwnDecks* Own() { return g_app ? g_app->Own.get() : nullptr; }
 
 }  // namespace
@@ -47,6 +57,11 @@ void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
     velkin_decks_mount(kDecksFolder);
     app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
     app.Own->writeInSteps = true;
+    app.Own->deflateElsewhere = [](std::vector<std::uint8_t> bytes, std::shared_ptr<Deflation> into) {
+        const int token = ++g_nextToken;
+        g_deflations[token] = std::move(into);
+        velkin_decks_deflate(bytes.data(), bytes.size(), token);
+    };
     app.Own->changed = [] { velkin_decks_save(); };
     app.Own->pickPictures = [] { velkin_decks_pick(); };
     app.Own->renameDeck = [](const std::string& id, const std::string& name) {
@@ -111,6 +126,16 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_skip(const char* label, const char* proble
 // under the name the player gave ("" for "My pictures N").
 EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut, const char* name) {
     if (OwnDecks* own = Own()) own->EndPictures(leftOut, name ? name : "");
+}
+
+// A stream velkin_decks_deflate made: `size` bytes, none when the page
+// could not deflate them (the game then does it itself).
+EMSCRIPTEN_KEEPALIVE void velkin_deck_deflated(int token, const std::uint8_t* zlib, std::size_t size) {
+    const auto it = g_deflations.find(token);
+    if (it == g_deflations.end()) return;
+    if (zlib && size > 0) it->second->zlib.assign(zlib, zlib + size);
+    it->second->done = true;
+    g_deflations.erase(it);
 }
 
 // The name the player gave the deck in the folder `id`.

@@ -265,6 +265,7 @@ void OwnDecks::EndPictures(int leftOut, const std::string& name) {
         Finish(library_.RunJob([choice](const DeckRequest& r) { return WriteDeck(std::move(*choice), r); }, request));
         return;
     }
+    request.deflate = deflateElsewhere;
     std::string problem;
     if (!library_.StartWriting(std::move(*choice), std::move(request), problem)) Say(problem);
 }

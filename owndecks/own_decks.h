@@ -118,6 +118,8 @@ public:
     // Where the game's thread makes the deck (the browser's), the pictures
     // handed over are written a piece a tick, so that frames keep coming.
     bool writeInSteps = false;
+    // With it, where the page has a compressor off the game's thread.
+    DeflateElsewhere deflateElsewhere;
 
     // Called after the decks folder changed (the browser saves its storage).
     std::function<void()> changed;

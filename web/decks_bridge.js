@@ -29,6 +29,23 @@ mergeInto(LibraryManager.library, {
     if (Module['velkinRenameDeck']) Module['velkinRenameDeck'](UTF8ToString(id), UTF8ToString(name));
   },
 
+  // The page deflates in a worker (web/own_decks.js); where it cannot, or
+  // fails, the answer is empty and the game deflates by itself.
+  velkin_decks_deflate__deps: ['malloc', 'free'],
+  velkin_decks_deflate: function (bytes, size, token) {
+    var answer = function (zlib) {
+      var at = zlib && zlib.length ? _malloc(zlib.length) : 0;
+      if (at) HEAPU8.set(zlib, at);
+      _velkin_deck_deflated(token, at, at ? zlib.length : 0);
+      if (at) _free(at);
+    };
+    if (!Module['velkinDeflate']) {
+      setTimeout(answer, 0);
+      return;
+    }
+    Module['velkinDeflate'](HEAPU8.slice(bytes, bytes + size)).then(answer, function () { answer(null); });
+  },
+
   velkin_decks_save__deps: ['$velkinDecks', '$velkinKeepStorage'],
   velkin_decks_save: function () {
     velkinDecks.save();

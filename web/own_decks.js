@@ -436,6 +436,20 @@
     }
   }
 
+  // The game's deck files, deflated in a worker (a zlib stream, as a PNG
+  // holds): the page's own CompressionStream would run on the game's
+  // thread. Null where no worker can: the game then deflates by itself.
+  Module.velkinDeflate = function (bytes) {
+    const w = typeof CompressionStream === 'function' ? decodingWorker() : null;
+    if (!w) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      const id = ++nextId;
+      waiting.set(id, (answer) => resolve(answer.zlib || null));
+      w.busy += 1;
+      w.postMessage({ id, deflate: bytes }, [bytes.buffer]);
+    });
+  };
+
   function decodeSomewhere(file, head, width, height, limit) {
     const w = decodingWorker();
     if (!w) return decodeHere(file, width, height, limit);

@@ -1,6 +1,7 @@
-// Decodes a player's picture off the game's thread (web/own_decks.js sends
-// them): upright by its EXIF orientation, shrunk to the size asked for, and
-// handed back as straight RGBA rows. A JPEG is decoded at a reduced scale
+// Deflates the game's deck files, and decodes a player's picture, off the
+// game's thread (web/own_decks.js sends them). A picture comes back upright
+// by its EXIF orientation, shrunk to the size asked for, as straight RGBA
+// rows. A JPEG is decoded at a reduced scale
 // where the browser can (WebCodecs' ImageDecoder), never at its full 12
 // megapixels; else createImageBitmap decodes and shrinks it. Needs
 // OffscreenCanvas in workers; the page decodes itself where it is missing.
@@ -45,12 +46,28 @@ function draw(source, width, height) {
   return g.getImageData(0, 0, width, height);
 }
 
-// {id, file, head, width, height, limit}: head is what the page read of the
+// {id, deflate}: the bytes as a zlib stream, {id, zlib}; {id} when they
+// could not be deflated.
+async function deflate(id, bytes) {
+  try {
+    const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+    const zlib = new Uint8Array(await new Response(stream).arrayBuffer());
+    self.postMessage({ id, zlib }, [zlib.buffer]);
+  } catch (err) {
+    self.postMessage({ id });
+  }
+}
+
+// Or {id, file, head, width, height, limit}: head is what the page read of the
 // file's header ({kind, rawWidth, rawHeight, orientation}); width and
 // height the upright size wanted, or 0 where the header told no size (then
 // the picture comes back whole, and `limit` pixels at most).
 self.onmessage = async (e) => {
   const { id, file, head, width, height, limit } = e.data;
+  if (e.data.deflate) {
+    deflate(id, e.data.deflate);
+    return;
+  }
   let bitmap = null;
   try {
     let pixels = width > 0 ? await scaledJpeg(file, head, width, height) : null;

@@ -1,8 +1,10 @@
 // The deck maker's steps after decoding (see deck_maker.h).
 #include "deck_maker.h"
 
+#include <algorithm>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "card_art.h"
 #include "sheets.h"
@@ -118,6 +120,8 @@ namespace {
 
 constexpr int kFiles = 6;
 constexpr int kLargestSheet = 5;
+// Rows filtered a step when the PNGs are deflated elsewhere.
+constexpr int kFilterBytesPerStep = 1 << 20;
 
 std::string FileName(int file) {
     const int level = kLevels[file % 3];
@@ -134,7 +138,7 @@ struct DeckWriting::Helper {
 };
 
 DeckWriting::DeckWriting(PictureChoice choice, DeckRequest request)
-    : choice_(std::move(choice)), request_(std::move(request)), files_(kFiles) {
+    : choice_(std::move(choice)), request_(std::move(request)), files_(kFiles), drawn_(kFiles), deflated_(kFiles) {
     fillDeck_ = request_.fillDeck;
 }
 
@@ -223,6 +227,7 @@ bool DeckWriting::Next() {
     }
 
     case Stage::Encode:
+        if (request_.deflate) return EncodeElsewhere();
         if (item_ == 0 && request_.threads > 1) {
             helper_ = std::make_unique<Helper>();
             // Left empty when memory runs out: the deck is then refused.
@@ -238,6 +243,9 @@ bool DeckWriting::Next() {
         stage_ = Stage::Store;
         return true;
 
+    case Stage::Await:
+        return Collect();
+
     case Stage::Store:
         stage_ = Stage::Done;
         Store();
@@ -247,6 +255,47 @@ bool DeckWriting::Next() {
         break;
     }
     return false;
+}
+
+// A file's picture drawn, then its rows filtered a piece a step, then
+// handed to the compressor elsewhere.
+bool DeckWriting::EncodeElsewhere() {
+    if (row_ == 0 && rows_.empty()) {
+        drawn_[item_] = Draw(item_);
+        rows_.resize(PngRowsSize(drawn_[item_]));
+        return true;
+    }
+    const Picture& picture = drawn_[item_];
+    const int count = std::max(1, kFilterBytesPerStep / std::max(1, picture.width * 4));
+    FilterPngRows(picture, row_, count, rows_.data());
+    row_ += count;
+    if (row_ < picture.height) return true;
+    row_ = 0;
+    deflated_[item_] = std::make_shared<Deflation>();
+    request_.deflate(std::exchange(rows_, {}), deflated_[item_]);
+    if (++item_ < kFiles) return true;
+    item_ = 0;
+    stage_ = Stage::Await;
+    return true;
+}
+
+// Each file as its stream comes back; one the compressor failed on is
+// encoded here, a step of its own.
+bool DeckWriting::Collect() {
+    while (item_ < kFiles && deflated_[item_]->done) {
+        const Picture& picture = drawn_[item_];
+        const std::vector<std::uint8_t>& zlib = deflated_[item_]->zlib;
+        files_[item_].name = FileName(item_);
+        const bool failed = zlib.empty();
+        files_[item_].bytes = failed ? EncodePng(picture) : PngAround(picture.width, picture.height, zlib.data(), zlib.size());
+        drawn_[item_] = Picture{};
+        deflated_[item_].reset();
+        ++item_;
+        if (failed) return true;
+    }
+    if (item_ < kFiles) return true;  // still coming
+    stage_ = Stage::Store;
+    return true;
 }
 
 void DeckWriting::Store() {

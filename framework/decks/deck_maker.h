@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,16 @@ private:
     int leftOut_ = 0;
 };
 
+// Bytes deflated elsewhere, later: the zlib stream once done, or done with
+// nothing when the compressor failed (the deck maker then encodes itself).
+struct Deflation {
+    std::vector<std::uint8_t> zlib;
+    bool done = false;
+};
+// Starts deflating `bytes` into `into`, off the calling thread (the
+// browser's own compressor); `into` is filled on the calling thread.
+using DeflateElsewhere = std::function<void(std::vector<std::uint8_t> bytes, std::shared_ptr<Deflation> into)>;
+
 struct DeckRequest {
     std::string name;         // "" gives "My pictures N"
     std::string decksFolder;  // where decks of your own live
@@ -57,6 +68,8 @@ struct DeckRequest {
     int threads = 1;          // for encoding the sheets; 1 where there are none
     FileWriter* writer = nullptr;  // null: the real files
     const std::atomic<bool>* cancel = nullptr;  // set: stop, and leave nothing
+    // Set: DeckWriting's PNGs are deflated there while its steps wait.
+    DeflateElsewhere deflate;
 };
 
 // DeckReport::problem of a deck given up by DeckRequest::cancel, which is
@@ -99,9 +112,11 @@ public:
     DeckReport Take();
 
 private:
-    enum class Stage { Check, Fill, Encode, Store, Done };
+    enum class Stage { Check, Fill, Encode, Await, Store, Done };
     struct Helper;
     bool Next();
+    bool EncodeElsewhere();
+    bool Collect();
     bool Give(std::string problem);
     Picture Draw(int file) const;
     void Store();
@@ -113,6 +128,12 @@ private:
     int fillDeck_ = 1;
     std::vector<Picture> fill_[3];
     std::vector<DeckFile> files_;
+    // Where the PNGs are deflated elsewhere: each file's picture, its rows
+    // filtered so far, and its stream to come.
+    int row_ = 0;
+    std::vector<Picture> drawn_;
+    std::vector<std::uint8_t> rows_;
+    std::vector<std::shared_ptr<Deflation>> deflated_;
     std::unique_ptr<Helper> helper_;
     DeckReport report_;
 };

@@ -2,13 +2,16 @@
 // own few lines over zlib where it is at hand (one filter for every row,
 // Paeth, which suits photos, and zlib's fastest run-length mode: a sheet of
 // photos in a tenth of the time stb_image_write takes, and smaller), else by
-// stb_image_write.
+// stb_image_write; or in halves around a compressor elsewhere.
 #include "sheets.h"
 
 #ifdef VELKIN_DECKS_ZLIB
 #include <zlib.h>
 #else
 #include <stb_image_write.h>
+// stb_image_write's CRC-32 (stb_impl.c), for the chunks of a PNG whose
+// rows were deflated elsewhere.
+extern "C" unsigned velkin_png_crc32(const unsigned char* data, int size);
 #endif
 
 #include <cstdlib>
@@ -64,20 +67,26 @@ bool LoadBuiltinFaces(const std::string& dataRoot, int deck, int level, int firs
     return true;
 }
 
-#ifdef VELKIN_DECKS_ZLIB
-
 namespace {
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
+std::uint32_t Crc(const std::uint8_t* data, std::size_t size) {
+#ifdef VELKIN_DECKS_ZLIB
+    return static_cast<std::uint32_t>(crc32(0, data, static_cast<uInt>(size)));
+#else
+    return velkin_png_crc32(data, static_cast<int>(size));
+#endif
+}
+
 void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::uint8_t* data, std::size_t size) {
     Put32(png, static_cast<std::uint32_t>(size));
     const std::size_t start = png.size();
     png.insert(png.end(), type, type + 4);
-    png.insert(png.end(), data, data + size);
-    Put32(png, static_cast<std::uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(size + 4))));
+    if (size > 0) png.insert(png.end(), data, data + size);
+    Put32(png, Crc(png.data() + start, size + 4));
 }
 
 int Paeth(int a, int b, int c) {
@@ -87,15 +96,14 @@ int Paeth(int a, int b, int c) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Picture& picture) {
-    std::vector<std::uint8_t> png;
-    if (picture.Empty()) return png;
+std::size_t PngRowsSize(const Picture& picture) {
+    return (static_cast<std::size_t>(picture.width) * 4 + 1) * static_cast<std::size_t>(picture.height);
+}
+
+void FilterPngRows(const Picture& picture, int first, int count, std::uint8_t* rows) {
     const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
-    const std::size_t size = (stride + 1) * picture.height;
-    // Written whole before they are read: no need to clear them first.
-    std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[size]);
-    for (int y = 0; y < picture.height; ++y) {
-        std::uint8_t* out = &filtered[y * (stride + 1)];
+    for (int y = first; y < first + count && y < picture.height; ++y) {
+        std::uint8_t* out = rows + static_cast<std::size_t>(y) * (stride + 1);
         const std::uint8_t* row = picture.At(0, y);
         const std::uint8_t* up = y > 0 ? picture.At(0, y - 1) : nullptr;
         *out++ = up ? 4 : 1;  // Paeth, or Sub on the first row
@@ -105,8 +113,32 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
             out[i] = static_cast<std::uint8_t>(row[i] - pred);
         }
     }
+}
+
+std::vector<std::uint8_t> PngAround(int width, int height, const std::uint8_t* zlib, std::size_t size) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> png(kSignature, kSignature + 8);
+    std::vector<std::uint8_t> header;
+    Put32(header, static_cast<std::uint32_t>(width));
+    Put32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
+    Chunk(png, "IHDR", header.data(), header.size());
+    png.reserve(size + 64);
+    Chunk(png, "IDAT", zlib, size);
+    Chunk(png, "IEND", nullptr, 0);
+    return png;
+}
+
+#ifdef VELKIN_DECKS_ZLIB
+
+std::vector<std::uint8_t> EncodePng(const Picture& picture) {
+    if (picture.Empty()) return {};
+    const std::size_t size = PngRowsSize(picture);
+    // Written whole before they are read: no need to clear them first.
+    std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[size]);
+    FilterPngRows(picture, 0, picture.height, filtered.get());
     z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return png;
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return {};
     const uLong bound = deflateBound(&z, static_cast<uLong>(size));
     std::unique_ptr<std::uint8_t[]> packed(new std::uint8_t[bound]);
     z.next_in = filtered.get();
@@ -116,19 +148,8 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
     const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
     const std::size_t packedSize = z.total_out;
     deflateEnd(&z);
-    if (!done) return png;
-
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    png.assign(kSignature, kSignature + 8);
-    std::vector<std::uint8_t> header;
-    Put32(header, static_cast<std::uint32_t>(picture.width));
-    Put32(header, static_cast<std::uint32_t>(picture.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
-    Chunk(png, "IHDR", header.data(), header.size());
-    png.reserve(packedSize + 64);
-    Chunk(png, "IDAT", packed.get(), packedSize);
-    Chunk(png, "IEND", nullptr, 0);
-    return png;
+    if (!done) return {};
+    return PngAround(picture.width, picture.height, packed.get(), packedSize);
 }
 
 #else

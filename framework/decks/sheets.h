@@ -28,3 +28,11 @@ bool LoadBuiltinFaces(const std::string& dataRoot, int deck, int level, int firs
                       std::vector<Picture>& faces, std::string& problem);
 
 std::vector<std::uint8_t> EncodePng(const Picture& picture);
+
+// The same in two halves, for a caller that deflates elsewhere (the
+// browser's own compressor, off the game's thread): the picture's rows
+// filtered as EncodePng filters them, into PngRowsSize bytes (rows
+// first..first+count-1 each call), then the PNG around their zlib stream.
+std::size_t PngRowsSize(const Picture& picture);
+void FilterPngRows(const Picture& picture, int first, int count, std::uint8_t* rows);
+std::vector<std::uint8_t> PngAround(int width, int height, const std::uint8_t* zlib, std::size_t size);

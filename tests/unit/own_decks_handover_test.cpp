@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include <zlib.h>
+
+#include "framework/files/assets.h"
 #include "harness.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"
@@ -158,6 +161,43 @@ TEST(OwnDecksHandOver, ADeckWrittenInStepsIsTheSameAndAClosedGameLeavesNoneOfIt)
     for (const char* file : {"Deck.png", "Deck-hd.png", "Deck-hd2.png", "Pick.png", "Pick-hd.png", "Pick-hd2.png", "deck.txt"}) {
         SCOPED_TRACE(file);
         EXPECT_EQ(ReadFile(once / "decks/Steps/" + file), ReadFile(stepped / "decks/Steps/" + file));
+    }
+    // A compressor elsewhere that answers some ticks later, or fails (the
+    // game then encodes the file itself): the same pictures either way.
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the compressor fails" : "the compressor answers later");
+        TempDir elsewhere;
+        std::vector<std::pair<std::vector<std::uint8_t>, std::shared_ptr<Deflation>>> queue;
+        {
+            PageGame g(elsewhere);
+            g.own().writeInSteps = true;
+            g.own().deflateElsewhere = [&queue](std::vector<std::uint8_t> bytes, std::shared_ptr<Deflation> into) {
+                queue.emplace_back(std::move(bytes), std::move(into));
+            };
+            handOver(g);
+            for (int t = 0; t < 100 && g.own().Count() == 0; ++t) {
+                g.h.Tick();
+                if (t % 3 != 2 || queue.empty()) continue;
+                auto [bytes, into] = std::move(queue.front());
+                queue.erase(queue.begin());
+                if (!fails) {
+                    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+                    into->zlib.resize(size);
+                    ASSERT_EQ(compress(into->zlib.data(), &size, bytes.data(), static_cast<uLong>(bytes.size())), Z_OK);
+                    into->zlib.resize(size);
+                }
+                into->done = true;
+            }
+            ASSERT_EQ(g.own().Count(), 1) << g.own().Notice();
+        }
+        for (const char* file : {"Deck.png", "Deck-hd.png", "Deck-hd2.png", "Pick.png", "Pick-hd.png", "Pick-hd2.png"}) {
+            SCOPED_TRACE(file);
+            DecodedImage a, b;
+            ASSERT_TRUE(DecodeImageFile(once / "decks/Steps/" + file, a));
+            ASSERT_TRUE(DecodeImageFile(elsewhere / "decks/Steps/" + file, b));
+            EXPECT_EQ(a.width, b.width);
+            EXPECT_TRUE(a.rgba == b.rgba);
+        }
     }
     {
         PageGame g(closed);
