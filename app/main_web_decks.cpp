@@ -57,6 +57,7 @@ void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
     velkin_decks_mount(kDecksFolder);
     app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
     app.Own->writeInSteps = true;
+    app.Own->stepBudgetMs = 6;  // of a frame's 16
     app.Own->deflateElsewhere = [](std::vector<std::uint8_t> bytes, std::shared_ptr<Deflation> into) {
         const int token = ++g_nextToken;
         g_deflations[token] = std::move(into);

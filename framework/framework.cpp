@@ -98,15 +98,10 @@ SoundRef LoadSound(const std::string& path) {
 }
 
 int NearestLevel(int wanted, int levels) {
-    int best = 0, bestSteps = 0;
-    for (int level : {4, 2, 1}) {
-        if (!(levels & level)) continue;
-        int steps = 0;
-        for (int l = level; l < wanted; l *= 2) ++steps;
-        for (int l = wanted; l < level; l *= 2) ++steps;
-        if (!best || steps < bestSteps) best = level, bestSteps = steps;
-    }
-    return best ? best : wanted;
+    const int row = wanted == 4 ? 2 : wanted == 2 ? 1 : 0;
+    for (int level : kLevelsByNearness[row])
+        if (levels & level) return level;
+    return wanted;
 }
 
 int PictureLevel(int wanted, bool* coming) {

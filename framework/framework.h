@@ -97,6 +97,11 @@ int PictureLevel(int wanted, bool* coming = nullptr);
 // page's build reads these two numbers from this file for its early guess.
 constexpr int kLevel2Above = 630;
 constexpr int kLevel4Above = 1230;
+// For each level asked for (1, 2, 4), the levels that stand in for it, the
+// nearest first: a level half or twice as large is one step away, and of
+// two as near the larger, whose pictures shrink rather than blur. The
+// page's build reads this line too, for the pack it fetches first.
+constexpr int kLevelsByNearness[3][3] = {{1, 2, 4}, {2, 4, 1}, {4, 2, 1}};
 // A picture's file name at a level: "name" + LevelSuffix + ".png".
 constexpr const char* LevelSuffix(int level) { return level == 4 ? "-hd2" : level == 2 ? "-hd" : ""; }
 constexpr int LevelForWindow(int width, int height) {

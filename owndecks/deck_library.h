@@ -78,6 +78,8 @@ public:
     // for a thread that must keep drawing frames meanwhile (the browser's).
     bool StartWriting(PictureChoice choice, DeckRequest request, std::string& problem);
     void Pump();
+    // A Pump now would do some of the stepped job's work.
+    bool Pumping() const { return writing_ && !writing_->Waiting(); }
     // The ended job's report, once; the list is refreshed first.
     std::optional<DeckReport> TakeOutcome();
     // Stops the job and waits for it; a deck it made after all is removed.

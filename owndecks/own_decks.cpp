@@ -4,6 +4,7 @@
 #include "own_decks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -208,7 +209,13 @@ void OwnDecks::Tick() {
     // A step of a deck being written here, once a frame has had its time
     // after the last: ticks that catch up within one frame take none.
     if (library_.Busy() && Millisecs() - lastStep_ >= kStepGapMs) {
-        library_.Pump();
+        // Steps while the tick's share of time lasts (a real clock: the
+        // platform's may stand still within a tick).
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            library_.Pump();
+        } while (stepBudgetMs > 0 && library_.Pumping() &&
+                 std::chrono::steady_clock::now() - start < std::chrono::milliseconds(stepBudgetMs));
         lastStep_ = Millisecs();
     }
     if (std::optional<DeckReport> report = library_.TakeOutcome()) Finish(*report);

@@ -118,6 +118,8 @@ public:
     // Where the game's thread makes the deck (the browser's), the pictures
     // handed over are written a piece a tick, so that frames keep coming.
     bool writeInSteps = false;
+    // The time a tick may give such steps, in ms; 0: one step a tick.
+    int stepBudgetMs = 0;
     // With it, where the page has a compressor off the game's thread.
     DeflateElsewhere deflateElsewhere;
 

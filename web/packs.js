@@ -122,11 +122,11 @@ var velkinData = (function () {
     });
   }
 
-  // Levels by nearness to `level`, as the game picks a stand-in: a level
-  // half or twice as large is one step away, and of two as near the larger.
+  // Levels by nearness to `level`, as the game picks a stand-in (its table,
+  // put here by the build).
+  var BY_NEARNESS = @LEVELS_BY_NEARNESS@;
   function byNearness(level) {
-    var steps = function (l) { return Math.abs(Math.log2(l) - Math.log2(level)); };
-    return LEVELS.slice().sort(function (a, b) { return steps(a) - steps(b) || b - a; });
+    return BY_NEARNESS[LEVELS.indexOf(level)] || LEVELS;
   }
 
   function fetchPack(name, progress) {

@@ -279,6 +279,10 @@ bool DeckWriting::EncodeElsewhere() {
     return true;
 }
 
+bool DeckWriting::Waiting() const {
+    return stage_ == Stage::Await && item_ < kFiles && !deflated_[item_]->done;
+}
+
 // Each file as its stream comes back; one the compressor failed on is
 // encoded here, a step of its own.
 bool DeckWriting::Collect() {

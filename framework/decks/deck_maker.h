@@ -108,6 +108,8 @@ public:
 
     // Does the next piece; false once the deck is written or given up.
     bool Step();
+    // Only waiting for streams deflated elsewhere: a Step now does nothing.
+    bool Waiting() const;
     // The outcome, once Step is false.
     DeckReport Take();
 

@@ -11,7 +11,11 @@ const fs = require('node:fs');
 const path = require('node:path');
 const vm = require('node:vm');
 
-const source = fs.readFileSync(path.resolve(__dirname, '../../web/packs.js'), 'utf8');
+// With the game's table of stand-in levels put in, as the build does.
+const header = fs.readFileSync(path.resolve(__dirname, '../../framework/framework.h'), 'utf8');
+const nearness = /^constexpr int kLevelsByNearness\[3\]\[3\] = (\{.*\});/m.exec(header)[1];
+const source = fs.readFileSync(path.resolve(__dirname, '../../web/packs.js'), 'utf8')
+  .replace('@LEVELS_BY_NEARNESS@', nearness.replace(/\{/g, '[').replace(/\}/g, ']'));
 
 // As web/pack.py writes them.
 function pack(files, index = files.map(([name, bytes]) => [name, bytes.length])) {
