@@ -552,13 +552,13 @@ void OwnDecks::DrawPanel() {
         app_.ResetDraw();
         const float tagX = at.x + kTagDX * s, tagY = at.y + kMarkDY * s;
         app_.SetCol(255, 255, 255, 0.9f);
-        app_.Rect(tagX - 10 * s, tagY - 7 * s, 20 * s, 14 * s);
+        app_.Rect(tagX - 12 * s, tagY - 7 * s, 24 * s, 14 * s);
         app_.SetCol(30, 40, 90, 1);
-        app_.Rect(tagX - 9 * s, tagY - 6 * s, 18 * s, 12 * s);
+        app_.Rect(tagX - 11 * s, tagY - 6 * s, 22 * s, 12 * s);
         app_.SetCol(255, 255, 255, 1);
-        app_.SetSize(0.75f * s);
-        app_.Text(tagX, tagY - 5 * s, "Aa", 1, 0);
-        if (app_.MouseIn_Centered(tagX, tagY, 22 * s, 16 * s)) tag = item;
+        app_.SetSize(s);
+        app_.Text(tagX, tagY - 4 * s, "Aa", 1, 0);
+        if (app_.MouseIn_Centered(tagX, tagY, 26 * s, 18 * s)) tag = item;
     }
     int turn = 0;
     if (p.pages > 1) {
@@ -602,6 +602,7 @@ void OwnDecks::AskRename(int i) {
     }
     renaming_ = Decks()[i].folderName;
     field_ = Decks()[i].name;
+    fieldWhole_ = true;
     fieldAnswer_ = -1;
 }
 
@@ -614,6 +615,12 @@ void OwnDecks::TakeTyping() {
         if (c == kTypedEnter || c == kTypedEscape) {
             fieldAnswer_ = c == kTypedEnter ? 1 : 0;
             break;
+        }
+        // The old name shows selected, as a text field shows it: the first
+        // key typed replaces it, or Backspace clears it.
+        if (std::exchange(fieldWhole_, false) && (c == kTypedBackspace || static_cast<unsigned char>(c) >= 0x20)) {
+            field_.clear();
+            if (c == kTypedBackspace) continue;
         }
         if (c == kTypedBackspace) {
             // One character back, however many bytes it took.
@@ -645,8 +652,14 @@ void OwnDecks::RenameBox() {
     app_.SetCol(0, 0, 0, 0.6f);
     app_.Rect(x0 + 16, 34, 224, 22);
     // The end of the name, where the typing is, when it is too long to show.
-    std::string shown = ForFont(field_) + "_";
+    std::string shown = ForFont(field_);
+    if (!fieldWhole_) shown += "_";
     if (shown.size() > 20) shown = "~" + shown.substr(shown.size() - 19);
+    if (fieldWhole_ && !shown.empty()) {
+        const float w = static_cast<float>(shown.size() * app_.ImgInfo[3 * app_.FontImg]) * kTextSize;
+        app_.SetCol(60, 110, 220, 1);
+        app_.Rect(x0 + 128 - w / 2 - 2, 36, w + 4, 18);
+    }
     app_.SetCol(255, 255, 255, 1);
     app_.Text(x0 + 128, 37, shown, 1, 0);
 

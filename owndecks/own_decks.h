@@ -165,6 +165,7 @@ private:
     int confirmSel_ = 0;           // 0 keep, 1 remove
     std::string renaming_;         // the deck being renamed, by identity
     std::string field_;            // its new name as typed so far
+    bool fieldWhole_ = false;      // the old name, selected: typing replaces it
     int fieldAnswer_ = -1;         // typed: 1 Enter, 0 Escape
 
     // Pictures the page is handing over (BeginPictures to EndPictures).

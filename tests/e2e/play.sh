@@ -41,8 +41,9 @@
 #             panel fully at once, without writing the state file
 #   owndeck   a folder of pictures dropped on the window (a real XDND drop)
 #             becomes a deck; chosen in the deck box, its pictures are on the
-#             board at all three levels and after a restart; removed by keys,
-#             the built-in deck is back
+#             board at all three levels and after a restart; renamed by
+#             keys, typed in the window; removed by keys, the built-in deck
+#             is back
 #   ownpicker the deck box's Add tile: with no session bus it shows how to
 #             add pictures; with a file chooser portal (a stand-in on a
 #             private bus, VELKIN_FAKE_PORTAL) the pictures picked there
@@ -679,6 +680,19 @@ scenario_owndeck() {
   menu_at_rest
   key space
   expect_own_faces own-restart
+  close_game
+
+  # Renamed by keys, the new name typed in the window; the folder stays.
+  start_game
+  menu_at_rest
+  key Tab Tab Tab space
+  sleep 0.3
+  key c
+  sleep 0.3
+  xdotool type --delay 80 "Noël 2024"
+  key Return
+  wait_for 5 "the deck's new name" grep -qx "name Noël 2024" "$run/decks/$name/deck.txt"
+  key Escape
   close_game
 
   # Removed by keys, with the question answered: the saved built-in deck.

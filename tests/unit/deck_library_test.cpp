@@ -363,7 +363,13 @@ TEST(DeckPanel, ADeckIsRenamedInTheBoxByPointerAndByKeys) {
     ASSERT_TRUE(g.own().Renaming());
     EXPECT_EQ(g.own().NameField(), "Deck 01");
     // Letters that are also game keys type, and move nothing.
-    g.h.hl.typed = "\b\bGr\xC3\xA9\b\xC3\xA8 ads";
+    g.h.hl.typed = "\x1b";  // a first try, given up
+    g.h.Tick();
+    ASSERT_FALSE(g.own().Renaming());
+    g.h.Click(tag.x, tag.y);
+    ASSERT_TRUE(g.own().Renaming());
+    // The old name is selected: the first key typed replaces it.
+    g.h.hl.typed = "Deck Gr\xC3\xA9\b\xC3\xA8 ads";
     g.h.hl.SetKey('A', true);
     g.h.Tick();
     g.h.hl.SetKey('A', false);
