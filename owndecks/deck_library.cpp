@@ -162,7 +162,9 @@ bool DeckLibrary::StartImport(std::vector<std::string> paths, DeckRequest reques
         std::move(request), problem);
 }
 
-bool DeckLibrary::StartJob(Job job, DeckRequest request, std::string& problem) {
+// The library is busy from now on with the job `request` describes; false
+// with a reason when another job is under way.
+bool DeckLibrary::Claim(DeckRequest& request, std::string& problem) {
     if (busy_) {
         problem = "Still making the last deck.";
         return false;
@@ -172,6 +174,11 @@ bool DeckLibrary::StartJob(Job job, DeckRequest request, std::string& problem) {
     done_ = false;
     request.decksFolder = folder_;
     request.cancel = &cancel_;
+    return true;
+}
+
+bool DeckLibrary::StartJob(Job job, DeckRequest request, std::string& problem) {
+    if (!Claim(request, problem)) return false;
     std::string why;
     const bool started = runner_->Start(
         [this, job = std::move(job), request = std::move(request)] {
@@ -199,15 +206,7 @@ DeckReport DeckLibrary::RunJob(const Job& job, DeckRequest request) {
 }
 
 bool DeckLibrary::StartWriting(PictureChoice choice, DeckRequest request, std::string& problem) {
-    if (busy_) {
-        problem = "Still making the last deck.";
-        return false;
-    }
-    busy_ = true;
-    cancel_ = false;
-    done_ = false;
-    request.decksFolder = folder_;
-    request.cancel = &cancel_;
+    if (!Claim(request, problem)) return false;
     writing_ = std::make_unique<DeckWriting>(std::move(choice), std::move(request));
     return true;
 }

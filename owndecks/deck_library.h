@@ -87,6 +87,7 @@ public:
 
 private:
     void Remember();
+    bool Claim(DeckRequest& request, std::string& problem);
 
     std::string folder_;
     Importer importer_;

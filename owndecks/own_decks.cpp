@@ -635,19 +635,40 @@ void OwnDecks::TakeTyping() {
     field_ = field_.size() > kMaxNameBytes ? CleanName(field_) : field_;
 }
 
+// A question's box over the built-in decks, in its colour; its left edge.
+float OwnDecks::QuestionBox(int r, int g, int b) {
+    const float x0 = jscrw - 256, boxH = 144;
+    app_.ResetDraw();
+    app_.SetCol(r, g, b, 0.95f);
+    app_.Rect(x0 + 8, 8, 240, boxH - 16);
+    app_.SetCol(255, 255, 255, 1);
+    app_.SetSize(kTextSize);
+    return x0;
+}
+
+// Its two answers: the cross on the left, the arrow on the right, a ring
+// on the one `ring` names (0 left, 1 right, -1 none).
+OwnDecks::QuestionPress OwnDecks::QuestionButtons(float x0, int ring) {
+    const float y = 94, leftX = x0 + 80, rightX = x0 + 176;
+    QuestionPress press;
+    app_.SetSize(2);
+    app_.SetCol(255, 50, 50, 1);
+    press.left = app_.Button(ImgIcons, leftX, y, kIconCross) != 0;
+    app_.SetSize(2);
+    app_.SetCol(50, 50, 250, 1);
+    press.right = app_.Button(ImgIcons, rightX, y, kIconPlay) != 0;
+    if (ring >= 0) app_.DrawRing(ring == 0 ? leftX : rightX, y, kRingSize);
+    app_.ResetDraw();
+    return press;
+}
+
 void OwnDecks::RenameBox() {
     const int at = library_.Find(renaming_);
     if (at < 0) {  // removed meanwhile, from elsewhere
         renaming_.clear();
         return;
     }
-    const float W = jscrw;
-    const float x0 = W - 256, boxH = 144;
-    app_.ResetDraw();
-    app_.SetCol(0, 30, 90, 0.95f);
-    app_.Rect(x0 + 8, 8, 240, boxH - 16);
-    app_.SetCol(255, 255, 255, 1);
-    app_.SetSize(kTextSize);
+    const float x0 = QuestionBox(0, 30, 90);
     app_.Text(x0 + 128, 16, "Name of the deck", 1, 0);
     app_.SetCol(0, 0, 0, 0.6f);
     app_.Rect(x0 + 16, 34, 224, 22);
@@ -664,14 +685,8 @@ void OwnDecks::RenameBox() {
     app_.Text(x0 + 128, 37, shown, 1, 0);
 
     // Cancel on the left, keep the name on the right, as the remove question.
-    const float y = 94, cancelX = x0 + 80, okX = x0 + 176;
-    app_.SetSize(2);
-    app_.SetCol(255, 50, 50, 1);
-    const bool onCancel = app_.Button(ImgIcons, cancelX, y, kIconCross) != 0;
-    app_.SetSize(2);
-    app_.SetCol(50, 50, 250, 1);
-    const bool onOk = app_.Button(ImgIcons, okX, y, kIconPlay) != 0;
-    app_.ResetDraw();
+    const QuestionPress press = QuestionButtons(x0, -1);
+    const bool onCancel = press.left, onOk = press.right;
 
     int answer = std::exchange(fieldAnswer_, -1);
     if (answer < 0 && app_.ClickLatch == 0 && (onCancel || onOk)) {
@@ -715,28 +730,15 @@ void OwnDecks::ConfirmBox() {
         confirm_.clear();
         return;
     }
-    const float W = jscrw;
-    const float x0 = W - 256, boxH = 144;
-    app_.ResetDraw();
-    app_.SetCol(100, 0, 0, 0.95f);
-    app_.Rect(x0 + 8, 8, 240, boxH - 16);
-    app_.SetCol(255, 255, 255, 1);
-    app_.SetSize(kTextSize);
+    const float x0 = QuestionBox(100, 0, 0);
     std::string name = ForFont(Decks()[at].name);
     if (name.size() > 20) name = name.substr(0, 19) + "~";
     app_.Text(x0 + 128, 16, "Remove deck", 1, 0);
     app_.Text(x0 + 128, 34, "\"" + name + "\"?", 1, 0);
 
     // Remove on the left, keep on the right; the ring shows the keys' choice.
-    const float y = 94, removeX = x0 + 80, keepX = x0 + 176;
-    app_.SetSize(2);
-    app_.SetCol(255, 50, 50, 1);
-    const bool onRemove = app_.Button(ImgIcons, removeX, y, kIconCross) != 0;
-    app_.SetSize(2);
-    app_.SetCol(50, 50, 250, 1);
-    const bool onKeep = app_.Button(ImgIcons, keepX, y, kIconPlay) != 0;
-    app_.DrawRing(confirmSel_ == 1 ? removeX : keepX, y, kRingSize);
-    app_.ResetDraw();
+    const QuestionPress press = QuestionButtons(x0, confirmSel_ == 1 ? 0 : 1);
+    const bool onRemove = press.left, onKeep = press.right;
 
     // The question has every key while it shows, however it was opened.
     int answer = -1;  // 0 keep, 1 remove

@@ -146,6 +146,11 @@ private:
     bool InPanel(float x, float y) const;
     bool PressedOnNotice() const;
     void TakeTyping();
+    struct QuestionPress {
+        bool left = false, right = false;
+    };
+    float QuestionBox(int r, int g, int b);
+    QuestionPress QuestionButtons(float x0, int ring);
     void RenameBox();
     DeckRequest Request() const;
 
