@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "../focus/key_focus.h"
+#include "../owndecks/card_faces.h"
 #include "../framework/framework.h"
 
 class OwnDecks;
@@ -293,6 +294,8 @@ public:
     std::unique_ptr<KeyFocus> Keys = std::make_unique<KeyFocus>(*this);
     // Decks of the player's own pictures; null where none can be kept.
     std::unique_ptr<OwnDecks> Own;
+    // Face A or B of each card, for a deck with two faces a pair.
+    CardFaces Faces;
     // Slot 1 shows another sheet than the deck in play's, which a browser
     // is still fetching (LoadDeckSheet tries again each tick).
     bool DeckSheetDue = false;

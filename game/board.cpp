@@ -73,8 +73,12 @@ int MyApp::LoadGame() {
     FitBoard();
 
     const int cx = BlockStart(BoardW), cy = BlockStart(BoardH);
+    Faces.Clear();
+    int dealt = 0;  // a bit for each value dealt once already
     for (const Deal& d : kOpening) {
         const int c = Cell(cx + d.dx, cy + d.dy);
+        Faces.Deal(c, (dealt >> d.value) & 1);
+        dealt |= 1 << d.value;
         Board[PlaneValue + c] = d.value;
         Board[PlaneFlip + c] = kFaceDown;
         Board[PlaneFlipStep + c] = 1;
@@ -223,6 +227,7 @@ int MyApp::SwapNeighbours() {
     // slides into its new cell.
     const int a = Cell(x, y), b = d == 0 ? Cell(x + 1, y) : Cell(x, y + 1);
     std::swap(Board[PlaneValue + a], Board[PlaneValue + b]);
+    Faces.Swap(a, b);
     if (d == 0) {
         Board[PlaneOffsetX + a] = 6;
         Board[PlaneOffsetX + b] = -6;

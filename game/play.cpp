@@ -116,7 +116,9 @@ int MyApp::Game() {
                 PickCard(c, dx, dy);
                 settled = 0;
             }
-            DrawImg(ImgDeck, dx, dy, static_cast<float>(frame));
+            // A deck of two faces a pair: this card's own, its back the deck's.
+            const bool faceB = frame != kBackFrame && Faces.ShowsB(c) && Img[ImgDeckB];
+            DrawImg(faceB ? ImgDeckB : ImgDeck, dx, dy, static_cast<float>(frame));
 
             if (Phase == PhasePick && Hints > 0 &&
                 Board[PlaneValue + c] == Sequence[PickCount + 1]) {
@@ -311,6 +313,7 @@ int MyApp::AddPair() {
             return 0;
         }
         placed[i] = c;
+        Faces.Deal(c, i == 1);
         Board[PlaneValue + c] = v;
         Board[PlaneFlip + c] = kFaceDown;
         Board[PlaneFlipStep + c] = 1;
