@@ -154,6 +154,7 @@ int MyApp::LoadDeckSheet(bool reload) {
     } else if (reload || !Img[ImgDeck]) {
         LoadImg(ImgDeck, "Deck_01", 48, 64, 25, 1);
     }
+    if (Own) Own->LoadFacesB();
     return 1;
 }
 

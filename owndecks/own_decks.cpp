@@ -280,7 +280,7 @@ void OwnDecks::EndPictures(int leftOut, const std::string& name) {
 void OwnDecks::Reload() {
     Start();
     thumbPage_ = -1;
-    if (Chosen()) app_.LoadImg(ImgDeck, SheetName(), 48, 64, 25, 1);
+    if (Chosen()) LoadSheets();
 }
 
 void OwnDecks::Finish(const DeckReport& report) {
@@ -394,7 +394,20 @@ void OwnDecks::Choose(int i) {
     library_.Choose(Decks()[i].folderName);
     if (changed) changed();
     app_.PlaySFX(SfxDialog, 1, 1, 0);
+    LoadSheets();
+}
+
+void OwnDecks::LoadSheets() {
     app_.LoadImg(ImgDeck, SheetName(), 48, 64, 25, 1);
+    LoadFacesB();
+}
+
+void OwnDecks::LoadFacesB() {
+    const DeckInfo* deck = library_.Chosen();
+    if (deck && deck->faces == 2)
+        app_.LoadImg(ImgDeckB, deck->folder + "/" + kFacesBName, 48, 64, 25, 1);
+    else
+        app_.Img[ImgDeckB] = nullptr;
 }
 
 void OwnDecks::Forget() {

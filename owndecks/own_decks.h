@@ -67,6 +67,9 @@ public:
     // ---- the deck in play ----
     bool Chosen() const { return library_.Chosen() != nullptr; }
     std::string SheetName() const;  // for slot 1: the chosen deck's sheet
+    // Slot 3: the chosen deck's faces B where it has two faces a pair; else
+    // empty.
+    void LoadFacesB();
     DeckTint Tint() const;
     void Choose(int i);             // decks of your own count from 0
     void Forget();                  // a built-in deck was chosen
@@ -142,6 +145,7 @@ private:
     void SayWorking();
     void Finish(const DeckReport& report);
     void LoadThumbnails();
+    void LoadSheets();
     void Panel(OwnPanel& panel) const;
     bool InPanel(float x, float y) const;
     bool PressedOnNotice() const;

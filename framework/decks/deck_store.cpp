@@ -224,8 +224,10 @@ std::string ManifestText(const DeckInfo& info) {
     char tint[64];
     std::snprintf(tint, sizeof tint, "tint %d %d %d %.2f\n", info.tint.r, info.tint.g, info.tint.b,
                   static_cast<double>(info.tint.a));
+    // A deck of one face a pair has no faces line: its manifest is as ever.
+    const std::string faces = info.faces == 2 ? "faces 2\n" : "";
     return "velkin-deck " + std::to_string(kDeckFormat) + "\nname " + info.name + "\npictures " +
-           std::to_string(info.pictures) + "\n" + tint;
+           std::to_string(info.pictures) + "\n" + faces + tint;
 }
 
 bool ParseManifest(std::string_view text, DeckInfo& info, std::string& problem) {
@@ -256,6 +258,11 @@ bool ParseManifest(std::string_view text, DeckInfo& info, std::string& problem) 
         } else if (key == "pictures") {
             havePictures = ParseInt(value, info.pictures) && info.pictures >= kMinPictures &&
                            info.pictures <= kFaceCount;
+        } else if (key == "faces") {
+            if (!ParseInt(value, info.faces) || info.faces < 1 || info.faces > 2) {
+                problem = "a bad face count in the manifest";
+                return false;
+            }
         } else if (key == "tint") {
             DeckTint t;
             double a = 0;
@@ -291,8 +298,9 @@ DeckInfo LoadDeckInfo(const std::string& deckFolder) {
     if (!ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), info,
                        info.problem))
         return info;
-    for (const char* base : {kSheetName, kThumbnailName})
+    for (const char* base : {kSheetName, kThumbnailName, kFacesBName})
         for (int level : kLevels) {
+            if (std::string_view(base) == kFacesBName && info.faces != 2) continue;
             const std::string file = std::string(base) + LevelSuffix(level) + ".png";
             struct stat st;
             if (::stat((info.folder + "/" + file).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -16,6 +16,9 @@ constexpr const char* kManifestName = "deck.txt";
 // + ".png", "Pick" + LevelSuffix + ".png".
 constexpr const char* kSheetName = "Deck";
 constexpr const char* kThumbnailName = "Pick";
+// A deck of two faces a pair has its faces B in sheets of their own, laid
+// out as its faces A: "DeckB" + LevelSuffix + ".png".
+constexpr const char* kFacesBName = "DeckB";
 constexpr int kDeckFormat = 1;
 // A deck needs at least this many pictures, and holds at most kFaceCount.
 constexpr int kMinPictures = 2;
@@ -32,6 +35,7 @@ struct DeckInfo {
     std::string folderName;  // its last part
     std::string name;        // as the player named it (UTF-8, any script)
     int pictures = 0;        // the player's own pictures (the rest are built-in faces)
+    int faces = 1;           // 2: each pair matches face A with a different face B
     DeckTint tint;
     int format = 0;
     bool ok = false;

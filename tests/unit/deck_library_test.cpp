@@ -404,6 +404,50 @@ TEST(DeckPanel, ADeckIsRenamedInTheBoxByPointerAndByKeys) {
     EXPECT_EQ(g.h.app->DeckOpen, 1);  // Escape answered the field, not the box
 }
 
+// A deck of two faces a pair: its manifest says so, its faces B are in
+// sheets of their own at each level, and slot 3 holds them while it is the
+// deck in play (at the window's level, again after a resize), empty else.
+TEST(DeckPanel, ADeckOfTwoFacesLoadsItsFacesBAtEveryLevel) {
+    TempDir home;
+    const std::string decks = home / "decks";
+    auto plantPairs = [&](const std::string& name, bool whole) {
+        PlantDeck(decks, name, name);
+        const std::string folder = decks + "/" + name;
+        DeckInfo info = LoadDeckInfo(folder);
+        info.faces = 2;
+        fs::remove(folder + "/" + kManifestName);
+        WriteFile(folder + "/" + kManifestName, BytesOf(ManifestText(info)));
+        for (const char* suffix : {"", "-hd", "-hd2"})
+            if (whole || std::string(suffix) != "-hd2")
+                fs::copy_file(folder + "/Deck" + suffix + ".png", folder + "/DeckB" + suffix + ".png");
+    };
+    plantPairs("Flags", true);
+    plantPairs("Half", false);
+    EXPECT_EQ(ReadFile(decks + "/Flags/" + kManifestName),
+              BytesOf("velkin-deck 1\nname Flags\npictures 2\nfaces 2\ntint 24 28 36 0.70\n"));
+    EXPECT_EQ(LoadDeckInfo(decks + "/Half").problem, "DeckB-hd2.png is missing");
+    for (const char* count : {"0", "3", "two"}) {
+        DeckInfo parsed;
+        std::string why;
+        EXPECT_FALSE(ParseManifest("velkin-deck 1\nname x\npictures 3\nfaces " + std::string(count) + "\n", parsed, why));
+        EXPECT_EQ(why, "a bad face count in the manifest");
+    }
+
+    PanelGame g(home, 0);
+    auto facesB = [&] { return g.h.app->Img[ImgDeckB] ? g.h.app->Img[ImgDeckB]->path : std::string("(empty)"); };
+    EXPECT_EQ(facesB(), "(empty)");
+    ASSERT_EQ(g.own().Decks()[0].name, "Flags");
+    g.own().Choose(0);
+    EXPECT_EQ(facesB(), decks + "/Flags/DeckB-hd.png");
+    g.h.hl.width = 1240;
+    g.h.hl.height = 930;
+    g.h.Tick(3);
+    for (int i = 0; i < 200 && g.h.app->Loading > 0; ++i) g.h.Tick();
+    EXPECT_EQ(facesB(), decks + "/Flags/DeckB-hd2.png");
+    g.h.app->ChooseDeck(2);  // a built-in deck: no faces B
+    EXPECT_EQ(facesB(), "(empty)");
+}
+
 TEST(DeckPanel, EveryDeckIsShownOnPagesTurnedByPointerAndKeys) {
     TempDir home;
     PanelGame g(home, 30);
