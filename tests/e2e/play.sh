@@ -703,7 +703,12 @@ scenario_owndeck() {
   key x
   sleep 0.3
   shot remove-question
-  key Left space
+  # A tick with no key down between the two, as a person's keys have: the
+  # game takes one key a press, and a loaded machine may tick slower than
+  # xdotool types.
+  key Left
+  sleep 0.3
+  key space
   wait_for 5 "the deck to be removed" test ! -e "$run/decks/$name"
   [ -s "$run/decks/.chosen" ] && fail "the removed deck is still the chosen one: $(cat "$run/decks/.chosen")"
   key Escape Escape space
