@@ -19,6 +19,13 @@ DESKTOP=(
   # real-window tests
   xvfb xauth xdotool x11-utils x11-apps imagemagick jwm wmctrl strace python3 python3-xlib
 )
+# Words on cards: Pango lays them out over Cairo, with fontconfig's fallback
+# to a font for every script; the tests set Latin, Cyrillic, Greek, Arabic,
+# Hebrew, Devanagari (Noto), Chinese, Japanese, Korean (WenQuanYi) and
+# emoji (Noto Color Emoji).
+WORDS=(
+  libpango1.0-dev fonts-noto-core fonts-wqy-microhei fonts-noto-color-emoji
+)
 # The browser build and its tests: Debian's emscripten (its cache comes
 # prebuilt; nothing is downloaded at build time) and Chromium to play it
 # headless. Node.js and npm are taken from Debian only where there are none.
@@ -42,9 +49,9 @@ PACKAGE=(
 )
 
 case "${1:-all}" in
-  all) PACKAGES=("${DESKTOP[@]}" "${WEB[@]}" "${PACKAGE[@]}" "${GEN[@]}") ;;
+  all) PACKAGES=("${DESKTOP[@]}" "${WORDS[@]}" "${WEB[@]}" "${PACKAGE[@]}" "${GEN[@]}") ;;
   package) PACKAGES=("${PACKAGE[@]}") ;;
-  desktop) PACKAGES=("${DESKTOP[@]}") ;;
+  desktop) PACKAGES=("${DESKTOP[@]}" "${WORDS[@]}") ;;
   web) PACKAGES=("${WEB[@]}") ;;
   gen) PACKAGES=("${GEN[@]}") ;;
   *) echo "usage: $0 [all|desktop|web|package|gen]" >&2; exit 2 ;;

@@ -1,0 +1,124 @@
+// Words set on a card (see card_words.h).
+#include "card_words.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr const char* kFont = "Sans Bold";
+// The ink: the dark slate of the built-in decks' lettering.
+constexpr double kInkR = 40 / 255.0, kInkG = 44 / 255.0, kInkB = 60 / 255.0;
+constexpr double kLargestPixels = 22;  // at level 1: a short word is big, not huge
+constexpr double kStepPixels = 0.5;    // at level 1
+
+struct CairoFree {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct GFree {
+    void operator()(void* p) const { g_object_unref(p); }
+};
+
+void SetSize(PangoLayout* layout, double pixels) {
+    PangoFontDescription* font = pango_font_description_from_string(kFont);
+    pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+}
+
+}  // namespace
+
+SetWords SetWordsIn(const std::string& text, int width, int height, int level) {
+    SetWords out;
+    if (text.empty() || width <= 0 || height <= 0 || level <= 0) {
+        out.problem = "nothing to set";
+        return out;
+    }
+    std::unique_ptr<cairo_surface_t, CairoFree> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    std::unique_ptr<cairo_t, CairoFree> cr(cairo_create(surface.get()));
+    std::unique_ptr<PangoLayout, GFree> layout(pango_cairo_create_layout(cr.get()));
+    PangoLayout* l = layout.get();
+    // Laid out in whole device pixels as drawn, so what fits is what shows.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango_layout_get_context(l), options);
+    cairo_font_options_destroy(options);
+    pango_layout_context_changed(l);
+
+    const int margin = std::max(1, level);
+    const int room = width - 2 * margin, tall = height - 2 * margin;
+    pango_layout_set_text(l, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_width(l, room * PANGO_SCALE);
+    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
+
+    // As large as fits: wrapped within the width, the lines within the height,
+    // and no word broken while a smaller size keeps it whole.
+    PangoRectangle ink{}, logical{};
+    double pixels = kLargestPixels * level;
+    for (; pixels >= kMinWordPixels * level; pixels -= kStepPixels * level) {
+        SetSize(l, pixels);
+        pango_layout_get_pixel_extents(l, &ink, &logical);
+        const bool fits = logical.height <= tall && ink.width <= room && ink.x >= 0;
+        // A word cut across lines: the layout wrapped inside one.
+        bool whole = true;
+        PangoLogAttr* attrs = nullptr;
+        int count = 0;
+        pango_layout_get_log_attrs(l, &attrs, &count);
+        for (GSList* line = pango_layout_get_lines_readonly(l); line; line = line->next) {
+            const int start = static_cast<PangoLayoutLine*>(line->data)->start_index;
+            const long at = g_utf8_pointer_to_offset(text.c_str(), text.c_str() + start);
+            if (at > 0 && at < count && !attrs[at].is_line_break && !attrs[at].is_white) whole = false;
+        }
+        g_free(attrs);
+        if (fits && (whole || pixels - kStepPixels * level < kMinWordPixels * level)) break;
+    }
+    if (pixels < kMinWordPixels * level || logical.height > tall || ink.width > room) {
+        out.problem = "too long to fit on a card";
+        return out;
+    }
+    out.pixels = pixels;
+    out.unknownGlyphs = pango_layout_get_unknown_glyphs_count(l);
+    PangoRectangle first{}, last{};
+    pango_layout_index_to_pos(l, 0, &first);
+    const char* end = g_utf8_find_prev_char(text.c_str(), text.c_str() + text.size());
+    pango_layout_index_to_pos(l, static_cast<int>(end ? end - text.c_str() : 0), &last);
+    out.rightToLeft = first.x > last.x;
+
+    // Centred in the window, on a clear ground (the face's light ground
+    // shows through).
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgb(cr.get(), kInkR, kInkG, kInkB);
+    cairo_move_to(cr.get(), margin, margin + (tall - logical.height) / 2.0 - logical.y);
+    pango_cairo_show_layout(cr.get(), l);
+    cairo_surface_flush(surface.get());
+
+    // Cairo's premultiplied native-endian ARGB to straight RGBA.
+    out.picture.width = width;
+    out.picture.height = height;
+    out.picture.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        std::uint8_t* px = out.picture.At(0, y);
+        for (int x = 0; x < width; ++x, px += 4) {
+            const std::uint32_t v = row[x];
+            const unsigned a = v >> 24;
+            auto channel = [&](int shift) {
+                const unsigned c = (v >> shift) & 0xff;
+                return static_cast<std::uint8_t>(a ? std::min(255u, (c * 255 + a / 2) / a) : 0);
+            };
+            px[0] = channel(16);
+            px[1] = channel(8);
+            px[2] = channel(0);
+            px[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return out;
+}
