@@ -27,7 +27,7 @@ cmake --build "$build" -j2 --target $(printf 'fuzz_%s ' "${targets[@]}")
 # 1 GB limit below are really allocated, and past it they fail the run.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# Leaks that may be suppressed (none are): fuzz/lsan.supp.
+# Leaks that may be suppressed: fuzz/lsan.supp (none of ours).
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0
 mkdir -p "$build/artifacts"
 summary=()

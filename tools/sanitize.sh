@@ -17,7 +17,7 @@ cmake --build "$build" -j2 --target velkin_tests
 # A request for an impossible size gets null, as from the C library.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# Leaks that may be suppressed (none are): fuzz/lsan.supp.
+# Leaks that may be suppressed: fuzz/lsan.supp (none of ours; fontconfig keeps a cache to exit).
 export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0
 # The tests find the data folder and fixtures through the source path built
 # in, so the binary can run from anywhere.
