@@ -138,6 +138,14 @@ bool ParseInt(std::string_view text, int& value) {
 
 }  // namespace
 
+std::size_t FirstBadUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        if (NextCodePoint(text, i) < 0) return at;
+    }
+    return std::string_view::npos;
+}
+
 std::string CleanName(std::string_view raw, std::size_t maxBytes) {
     std::string out;
     std::size_t i = 0;

@@ -19,33 +19,6 @@ struct Record {
     int line = 0;
 };
 
-// The line of the first byte that is not UTF-8, or 0 when all is.
-int FirstNonUtf8Line(std::string_view text) {
-    int line = 1;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') ++line;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const int more = c >= 0xc2 && c <= 0xdf ? 1 : c >= 0xe0 && c <= 0xef ? 2 : c >= 0xf0 && c <= 0xf4 ? 3 : -1;
-        if (more < 0 || i + more >= text.size()) return line;  // not a lead byte, or cut short
-        unsigned long cp = c & (0x3f >> more);
-        for (int k = 1; k <= more; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xc0) != 0x80) return line;
-            cp = (cp << 6) | (d & 0x3f);
-        }
-        // No overlong forms, no surrogates, nothing past U+10FFFF.
-        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10ffff)) ||
-            (cp >= 0xd800 && cp <= 0xdfff))
-            return line;
-        i += more + 1;
-    }
-    return 0;
-}
-
 // The separator of the first line, outside quotes: the one that cuts it in
 // two (a tab first, then a semicolon, whose files may have commas in their
 // words), else the one it has most.
@@ -153,8 +126,9 @@ std::string LineWord(int line) { return "Line " + std::to_string(line); }
 PairsFile ReadPairs(std::string_view text, const std::vector<std::string>& pictures) {
     PairsFile out;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    if (const int bad = FirstNonUtf8Line(text); bad > 0) {
-        out.problem = "The pairs file is not UTF-8 text (line " + std::to_string(bad) +
+    if (const std::size_t bad = FirstBadUtf8(text); bad != std::string_view::npos) {
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
+        out.problem = "The pairs file is not UTF-8 text (line " + std::to_string(line) +
                       "): save it from the spreadsheet as \"CSV UTF-8\".";
         return out;
     }
