@@ -68,7 +68,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 std::string UsageText(const std::string& program) {
     return "Usage: " + program +
            " [--data DIR] [--fullscreen]\n"
-           "       " + program + " [--data DIR] --add-deck FOLDER | --add-deck PICTURE...\n"
+           "       " + program + " [--data DIR] --add-deck FOLDER | --add-deck PICTURE... | --add-deck FILE.csv\n"
            "       " + program + " --list-decks | --remove-deck NAME | --rename-deck NAME NEW\n"
            "       " + program + " --help | --version\n"
            "A memory card game: remember the board, then pick each card's twin.\n"
@@ -76,9 +76,11 @@ std::string UsageText(const std::string& program) {
            "  --data DIR             read the pictures and sounds from DIR\n"
            "  --fullscreen           start filling the screen (F11 switches)\n"
            "  --add-deck FOLDER      make a deck of your own from the pictures in FOLDER\n"
-           "                         (up to 20, in name order; the deck is named after it)\n"
+           "                         (up to 20, in name order; the deck is named after it);\n"
+           "                         with a pairs.csv in it, the pairs that file lists\n"
            "  --add-deck PICTURE...  make one from these picture files, in this order\n"
            "                         (JPEG, PNG, GIF or BMP; named \"My pictures N\")\n"
+           "  --add-deck FILE.csv    make a deck of word pairs, one pair a line\n"
            "  --list-decks           list your own decks\n"
            "  --remove-deck NAME     remove your deck NAME\n"
            "  --rename-deck NAME NEW name your deck NAME NEW instead\n"

@@ -101,12 +101,35 @@ void PictureChoice::Add(PreparedPicture picture) {
     kept.push_back(std::move(picture));
 }
 
+void PictureChoice::AddPair(PreparedPicture a, PreparedPicture b, int line) {
+    pairs = true;
+    if (Full()) {
+        ++leftOut_;
+        return;
+    }
+    auto same = [](const PreparedPicture& x, const PreparedPicture& y) {
+        return x.hash == y.hash && SamePixels(x.faces[2], y.faces[2]);
+    };
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        for (const PreparedPicture* face : {&a, &b})
+            if (same(*face, kept[k]) || same(*face, keptB[k])) {
+                notes.push_back("Line " + std::to_string(line) + " shows " + QuotedName(face->label) +
+                                ", as line " + std::to_string(lines[k]) +
+                                " does, so it is left out: each card needs one twin.");
+                return;
+            }
+    kept.push_back(std::move(a));
+    keptB.push_back(std::move(b));
+    lines.push_back(line);
+}
+
 void PictureChoice::Skip(const std::string& label, const std::string& problem) {
     notes.push_back(QuotedName(label) + " is " + problem + ".");
 }
 
 std::string DeckReport::Summary() const {
-    std::string text = "New deck \"" + name + "\" with " + std::to_string(pictures) + " of your pictures.";
+    std::string text = "New deck \"" + name + "\" with " + std::to_string(pictures) +
+                       (faces == 2 ? (pictures == 1 ? " pair" : " pairs") : " of your pictures") + ".";
     const int others = kFaceCount - pictures;
     if (others == 1) text += " The other card shows a built-in picture.";
     if (others > 1) text += " The other " + std::to_string(others) + " cards show built-in pictures.";
@@ -115,17 +138,18 @@ std::string DeckReport::Summary() const {
 
 
 // The files in the order they are made: the three thumbnails, then the
-// sheets, the largest last (a second thread takes that one from the start).
+// sheets, then the faces B' sheets of a deck of pairs (a second thread takes
+// the largest sheet from the start).
 namespace {
 
-constexpr int kFiles = 6;
+constexpr int kMostFiles = 9;
 constexpr int kLargestSheet = 5;
 // Rows filtered a step when the PNGs are deflated elsewhere.
 constexpr int kFilterBytesPerStep = 1 << 20;
 
 std::string FileName(int file) {
     const int level = kLevels[file % 3];
-    return std::string(file < 3 ? kThumbnailName : kSheetName) + LevelSuffix(level) + ".png";
+    return std::string(file < 3 ? kThumbnailName : file < 6 ? kSheetName : kFacesBName) + LevelSuffix(level) + ".png";
 }
 
 }  // namespace
@@ -138,7 +162,7 @@ struct DeckWriting::Helper {
 };
 
 DeckWriting::DeckWriting(PictureChoice choice, DeckRequest request)
-    : choice_(std::move(choice)), request_(std::move(request)), files_(kFiles), drawn_(kFiles), deflated_(kFiles) {
+    : choice_(std::move(choice)), request_(std::move(request)), files_(Files()), drawn_(kMostFiles), deflated_(kMostFiles) {
     fillDeck_ = request_.fillDeck;
 }
 
@@ -169,8 +193,10 @@ bool DeckWriting::Step() {
 
 Picture DeckWriting::Draw(int file) const {
     const int i = file % 3, level = kLevels[i];
-    const std::vector<PreparedPicture>& kept = choice_.kept;
-    if (file < 3) return Thumbnail(UserBack(level), kept[0].faces[i], level);
+    const std::vector<PreparedPicture>& kept = file < 6 ? choice_.kept : choice_.keptB;
+    // A deck of pairs shows its first pair in the box: face B behind face A.
+    if (file < 3)
+        return Thumbnail(choice_.Pairs() ? choice_.keptB[0].faces[i] : UserBack(level), kept[0].faces[i], level);
     const int count = static_cast<int>(kept.size());
     Picture out = BlankSheet(level);
     for (int v = 0; v < kFaceCount; ++v) PutFrame(out, v, v < count ? kept[v].faces[i] : fill_[i][v - count]);
@@ -186,10 +212,14 @@ bool DeckWriting::Next() {
         if (const int leftOut = choice_.LeftOut(); leftOut > 0)
             report_.notes.push_back(std::to_string(leftOut) + (leftOut == 1 ? " more file was" : " more files were") +
                                     " left out: a deck holds " + std::to_string(kFaceCount) + " pictures.");
-        if (count < kMinPictures)
+        if (count < kMinPictures && !choice_.Pairs())
             return Give(count == 0 ? "No deck was made: none of the files is a picture that can be used."
                                    : "No deck was made: only 1 of the files is a picture that can be used, and a "
                                      "deck needs at least " + std::to_string(kMinPictures) + ".");
+        if (count < kMinPictures)
+            return Give(count == 0 ? "No deck was made: no pair can be used."
+                                   : "No deck was made: only 1 pair can be used, and a deck needs at least " +
+                                         std::to_string(kMinPictures) + ".");
         stage_ = count < kFaceCount ? Stage::Fill : Stage::Encode;
         return true;
 
@@ -238,7 +268,7 @@ bool DeckWriting::Next() {
         }
         files_[item_].name = FileName(item_);
         if (item_ != kLargestSheet || !helper_) files_[item_].bytes = EncodePng(Draw(item_));
-        if (++item_ < kFiles) return true;
+        if (++item_ < Files()) return true;
         if (helper_ && helper_->thread.joinable()) helper_->thread.join();
         stage_ = Stage::Store;
         return true;
@@ -273,20 +303,20 @@ bool DeckWriting::EncodeElsewhere() {
     row_ = 0;
     deflated_[item_] = std::make_shared<Deflation>();
     request_.deflate(std::exchange(rows_, {}), deflated_[item_]);
-    if (++item_ < kFiles) return true;
+    if (++item_ < Files()) return true;
     item_ = 0;
     stage_ = Stage::Await;
     return true;
 }
 
 bool DeckWriting::Waiting() const {
-    return stage_ == Stage::Await && item_ < kFiles && !deflated_[item_]->done;
+    return stage_ == Stage::Await && item_ < Files() && !deflated_[item_]->done;
 }
 
 // Each file as its stream comes back; one the compressor failed on is
 // encoded here, a step of its own.
 bool DeckWriting::Collect() {
-    while (item_ < kFiles && deflated_[item_]->done) {
+    while (item_ < Files() && deflated_[item_]->done) {
         const Picture& picture = drawn_[item_];
         const std::vector<std::uint8_t>& zlib = deflated_[item_]->zlib;
         files_[item_].name = FileName(item_);
@@ -297,7 +327,7 @@ bool DeckWriting::Collect() {
         ++item_;
         if (failed) return true;
     }
-    if (item_ < kFiles) return true;  // still coming
+    if (item_ < Files()) return true;  // still coming
     stage_ = Stage::Store;
     return true;
 }
@@ -313,6 +343,7 @@ void DeckWriting::Store() {
     DeckInfo info;
     info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
     info.pictures = static_cast<int>(choice_.kept.size());
+    info.faces = choice_.Pairs() ? 2 : 1;
     if (!wanted.empty() && info.name != wanted)
         report_.notes.push_back("A deck named \"" + wanted + "\" exists already, so this one is \"" + info.name + "\".");
     const std::string manifest = ManifestText(info);
@@ -333,6 +364,7 @@ void DeckWriting::Store() {
     report_.name = info.name;
     report_.folder = request_.decksFolder + "/" + folderName;
     report_.pictures = info.pictures;
+    report_.faces = info.faces;
 }
 
 DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request) {

@@ -42,8 +42,18 @@ public:
     void Skip(const std::string& label, const std::string& problem);
     void LeaveOut(int count) { leftOut_ += count; }
     int LeftOut() const { return leftOut_; }
+    // A pair of different faces, from line `line` of a pairs file: a deck
+    // of two faces a pair (a choice holds pairs or single pictures, never
+    // both). A pair showing a face that a kept pair shows already is left
+    // out, with a note: the player could not tell which card is its twin.
+    void AddPair(PreparedPicture a, PreparedPicture b, int line);
+    bool Pairs() const { return pairs; }
 
-    std::vector<PreparedPicture> kept;
+    bool pairs = false;                  // a deck of pairs: set by AddPair, or before any
+
+    std::vector<PreparedPicture> kept;   // faces A
+    std::vector<PreparedPicture> keptB;  // with pairs, each kept value's face B
+    std::vector<int> lines;              // with pairs, each one's line
     std::vector<std::string> notes;
 
 private:
@@ -81,7 +91,8 @@ struct DeckReport {
     bool ok = false;
     std::string name;                // the deck made
     std::string folder;              // its folder
-    int pictures = 0;                // the player's pictures in it
+    int pictures = 0;                // the player's pictures (or pairs) in it
+    int faces = 1;                   // 2: a deck of pairs of different faces
     std::vector<std::string> notes;  // skipped files, duplicates, pictures left out: sentences
     std::string problem;             // "No deck was made: ..."
 
@@ -96,8 +107,8 @@ DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& requ
 DeckReport WriteDeck(PictureChoice choice, const DeckRequest& request);
 
 // WriteDeck a piece at a time, for a thread that must keep drawing frames
-// (the browser's): a built-in sheet read, or one of the six pictures drawn
-// and encoded, a step. With request.threads > 1 the largest sheet is made on
+// (the browser's): a built-in sheet read, or one of the six pictures (nine
+// with faces B) drawn and encoded, a step. With request.threads > 1 the largest sheet is made on
 // a second thread meanwhile.
 class DeckWriting {
 public:
@@ -115,6 +126,7 @@ public:
 
 private:
     enum class Stage { Check, Fill, Encode, Await, Store, Done };
+    int Files() const { return choice_.Pairs() ? 9 : 6; }
     struct Helper;
     bool Next();
     bool EncodeElsewhere();

@@ -128,7 +128,7 @@ PairsFile ReadPairs(std::string_view text, const std::vector<std::string>& pictu
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (const std::size_t bad = FirstBadUtf8(text); bad != std::string_view::npos) {
         const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
-        out.problem = "The pairs file is not UTF-8 text (line " + std::to_string(line) +
+        out.problem = "No deck was made: the pairs file is not UTF-8 text (line " + std::to_string(line) +
                       "): save it from the spreadsheet as \"CSV UTF-8\".";
         return out;
     }

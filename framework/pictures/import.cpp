@@ -12,7 +12,9 @@
 #include <new>
 #include <thread>
 
+#include "../decks/pairs_file.h"
 #include "../decks/start_thread.h"
+#include "../words/card_words.h"
 #include "picture_file.h"
 
 namespace {
@@ -46,6 +48,18 @@ bool PlainlyNotAPicture(const std::string& name) {
     return false;
 }
 
+bool EndsWithCsv(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext == ".csv";
+}
+
+bool IsPairsFileName(std::string name) {
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name == kPairsFileName;
+}
+
 void NotePassedOver(ImportPlan& plan, int count) {
     if (count == 1) plan.notes.push_back("1 other file that is not a picture was passed over.");
     if (count > 1) plan.notes.push_back(std::to_string(count) + " other files that are not pictures were passed over.");
@@ -72,6 +86,100 @@ Loaded LoadOne(const std::string& path, MemoryBudget& budget, const std::atomic<
     return out;
 }
 
+// Reads and decodes `paths` on every core, up to four; a thread that cannot
+// start leaves its share to the others, and at the least to this one.
+std::vector<Loaded> LoadAll(const std::vector<std::string>& paths, MemoryBudget& budget,
+                            const std::atomic<bool>* cancel) {
+    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    std::vector<Loaded> loaded(paths.size());
+    std::atomic<std::size_t> ticket{0};
+    auto work = [&] {
+        for (std::size_t i; (i = ticket++) < paths.size() && !(cancel && cancel->load());)
+            loaded[i] = LoadOne(paths[i], budget, cancel);
+    };
+    const std::size_t helpers = paths.empty() ? 0 : std::min<std::size_t>(cores, paths.size()) - 1;
+    std::vector<std::thread> threads(helpers);
+    for (std::thread& t : threads)
+        if (!StartThread(t, work)) break;
+    work();
+    for (std::thread& t : threads)
+        if (t.joinable()) t.join();
+    return loaded;
+}
+
+// A pairs file bigger than this is not a list of twenty pairs.
+constexpr std::size_t kMaxPairsFileBytes = 1 << 20;
+
+DeckReport ImportPairs(ImportPlan plan, DeckRequest request) {
+    DeckReport report;
+    report.notes = std::move(plan.notes);
+    std::string text;
+    if (FILE* f = std::fopen(plan.pairsFile.c_str(), "rb")) {
+        char buffer[16384];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() <= kMaxPairsFileBytes)
+            text.append(buffer, got);
+        const bool failed = std::ferror(f);
+        std::fclose(f);
+        if (failed) report.problem = "No deck was made: the pairs file cannot be read.";
+    } else {
+        report.problem = "No deck was made: the pairs file " + QuotedName(plan.pairsFile) + " cannot be read (" +
+                         std::strerror(errno) + ").";
+    }
+    if (report.problem.empty() && text.size() > kMaxPairsFileBytes)
+        report.problem = "No deck was made: the pairs file is over 1 MB, which is not a list of pairs.";
+    if (!report.problem.empty()) return report;
+
+    PairsFile pairs = ReadPairs(text, plan.pictures);
+    report.notes.insert(report.notes.end(), pairs.notes.begin(), pairs.notes.end());
+    if (!pairs.problem.empty()) {
+        report.problem = pairs.problem;
+        return report;
+    }
+    // Each picture named once, however many sides show it, decoded together.
+    const std::string folder = plan.pairsFile.substr(0, plan.pairsFile.find_last_of('/') + 1);
+    std::vector<std::string> names, paths;
+    for (const DeckPair& pair : pairs.pairs)
+        for (const PairSide* side : {&pair.a, &pair.b})
+            if (side->picture && std::find(names.begin(), names.end(), side->text) == names.end()) {
+                names.push_back(side->text);
+                paths.push_back(folder + side->text);
+            }
+    MemoryBudget budget(kPictureMemory);
+    std::vector<Loaded> loaded = LoadAll(paths, budget, request.cancel);
+    if (request.cancel && request.cancel->load()) return CancelledDeck();
+
+    PictureChoice choice;
+    choice.pairs = true;
+    choice.notes = std::move(report.notes);
+    for (const DeckPair& pair : pairs.pairs) {
+        const std::string where = "Line " + std::to_string(pair.line);
+        PreparedPicture faces[2];
+        bool usable = true;
+        for (int i = 0; i < 2 && usable; ++i) {
+            const PairSide& side = i == 0 ? pair.a : pair.b;
+            std::string problem;
+            if (side.picture) {
+                const Loaded& l = loaded[std::find(names.begin(), names.end(), side.text) - names.begin()];
+                problem = l.problem;
+                if (problem.empty()) faces[i] = l.prepared;
+            } else {
+                faces[i] = PrepareWords(side.text, problem);
+            }
+            if (!problem.empty()) {
+                choice.notes.push_back(where + ": " + QuotedName(side.text) + " is " + problem + ".");
+                usable = false;
+            }
+            faces[i].label = side.text;
+        }
+        if (usable) choice.AddPair(std::move(faces[0]), std::move(faces[1]), pair.line);
+    }
+    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    request.threads = static_cast<int>(std::min(2u, cores));
+    request.name = plan.name;
+    return WriteDeck(std::move(choice), request);
+}
+
 }  // namespace
 
 ImportPlan PlanImport(const std::vector<std::string>& paths) {
@@ -95,6 +203,15 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
         ::closedir(dir);
         std::sort(names.begin(), names.end(), NaturalLess);
         const std::string base = folder.back() == '/' ? folder : folder + "/";
+        for (const std::string& name : names)
+            if (IsPairsFileName(name) && ::stat((base + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                plan.pairsFile = base + name;
+        if (!plan.pairsFile.empty()) {
+            for (const std::string& name : names)
+                if (::stat((base + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && !IsPairsFileName(name))
+                    plan.pictures.push_back(name);
+            return plan;
+        }
         int passedOver = 0;
         for (const std::string& name : names) {
             const std::string path = base + name;
@@ -113,6 +230,13 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
         if (plan.files.empty())
             plan.problem = passedOver > 0 ? "No deck was made: the folder " + CleanName(folder) + " holds no pictures."
                                           : "No deck was made: the folder " + CleanName(folder) + " holds no files.";
+        return plan;
+    }
+    if (paths.size() == 1 && EndsWithCsv(paths[0]) && ::stat(paths[0].c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // A spreadsheet alone: word pairs, named after the file.
+        plan.pairsFile = paths[0];
+        const std::string last = LastPart(paths[0]);
+        plan.name = last.substr(0, last.size() - 4);
         return plan;
     }
     int passedOver = 0;
@@ -144,6 +268,7 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
         report.problem = plan.problem;
         return report;
     }
+    if (!plan.pairsFile.empty()) return ImportPairs(std::move(plan), std::move(request));
     request.name = plan.name;
     PictureChoice choice;
     choice.notes = std::move(plan.notes);
@@ -156,21 +281,10 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
     while (next < plan.files.size() && !choice.Full()) {
         const std::size_t batch =
             std::min(static_cast<std::size_t>(kFaceCount) - choice.kept.size(), plan.files.size() - next);
-        std::vector<Loaded> loaded(batch);
-        std::atomic<std::size_t> ticket{0};
-        auto work = [&] {
-            for (std::size_t i; (i = ticket++) < batch && !cancelled();)
-                loaded[i] = LoadOne(plan.files[next + i], budget, request.cancel);
-        };
-        const std::size_t helpers = std::min<std::size_t>(cores, batch) - 1;
-        std::vector<std::thread> threads(helpers);
-        // A thread that cannot start leaves its share to the others, and
-        // at the least to this one.
-        for (std::thread& t : threads)
-            if (!StartThread(t, work)) break;
-        work();
-        for (std::thread& t : threads)
-            if (t.joinable()) t.join();
+        std::vector<Loaded> loaded = LoadAll(
+            std::vector<std::string>(plan.files.begin() + static_cast<std::ptrdiff_t>(next),
+                                     plan.files.begin() + static_cast<std::ptrdiff_t>(next + batch)),
+            budget, request.cancel);
         if (cancelled()) return CancelledDeck();
         for (std::size_t i = 0; i < batch; ++i) {
             if (!loaded[i].problem.empty()) {

@@ -1,6 +1,8 @@
 // Words set on a card (see card_words.h).
 #include "card_words.h"
 
+#include "../decks/card_art.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -120,5 +122,23 @@ SetWords SetWordsIn(const std::string& text, int width, int height, int level) {
             px[3] = static_cast<std::uint8_t>(a);
         }
     }
+    return out;
+}
+
+PreparedPicture PrepareWords(const std::string& text, std::string& problem) {
+    PreparedPicture out;
+    out.label = text;
+    // The smallest level first: where a text fails, it fails there.
+    for (int i = 0; i < 3; ++i) {
+        const PhotoWindow w = PhotoWindowAt(kLevels[i]);
+        SetWords set = SetWordsIn(text, w.w, w.h, kLevels[i]);
+        if (set.problem.empty() && set.unknownGlyphs > 0) set.problem = "in letters no font on this computer has";
+        if (!set.problem.empty()) {
+            problem = set.problem;
+            return PreparedPicture{text, {}, 0};
+        }
+        out.faces[i] = FramePhoto(set.picture, kLevels[i]);
+    }
+    out.hash = PixelHash(out.faces[2]);
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "../decks/deck_maker.h"
 #include "../decks/picture.h"
 
 // The smallest letters set, as the font's size in pixels at level 1 (twice
@@ -24,3 +25,9 @@ struct SetWords {
 
 // `text` (UTF-8) set in a width x height window at resolution level `level`.
 SetWords SetWordsIn(const std::string& text, int width, int height, int level);
+
+// A word face of a deck: `text` set in the photo window of each level and
+// framed as a photo is. Empty faces, with `problem` completing "<text> is
+// ...", when it cannot be set at kMinWordPixels or some of its characters
+// have no font here (a card of empty boxes teaches nothing).
+PreparedPicture PrepareWords(const std::string& text, std::string& problem);

@@ -18,6 +18,7 @@
 #include "framework/decks/start_thread.h"
 #include "framework/files/assets.h"
 #include "framework/pictures/import.h"
+#include "framework/words/card_words.h"
 #include "harness.h"
 #include "picture_samples.h"
 
@@ -482,3 +483,103 @@ TEST(DeckImport, TerminalCommandsSayWhatTheyDid) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ pairs files
+
+namespace {
+
+std::string PairsFolder(const Place& place, const std::string& name, int pictures, const std::string& csv) {
+    const std::string f = place.dir / name;
+    fs::create_directories(f);
+    for (int i = 0; i < pictures; ++i) WriteFile(f + "/p" + std::to_string(i) + ".png", MakePng(Distinct(i + 1)));
+    WriteFile(f + "/pairs.csv", Bytes(csv.begin(), csv.end()));
+    return f;
+}
+
+std::string Told(const DeckReport& r) {
+    std::string told = r.ok ? r.Summary() : r.problem;
+    for (const std::string& note : r.notes) told += " | " + note;
+    return told;
+}
+
+}  // namespace
+
+TEST(PairsDeck, AFolderWithAPairsFileMakesFacesAFromItsFirstSidesAndFacesBFromItsSecond) {
+    Place place;
+    const std::string words[4] = {"one", "كلب", "さかな", "Vögel fliegen"};
+    const std::string folder = PairsFolder(place, "どうぶつ", 4,
+                                           "picture;word\np0.png;one\np1.png;كلب\np2.png;さかな\np3.png;Vögel fliegen\n");
+    const DeckReport r = ImportDeck({folder}, place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(Told(r), "New deck \"どうぶつ\" with 4 pairs. The other 16 cards show built-in pictures.");
+    const DeckInfo info = LoadDeckInfo(r.folder);
+    ASSERT_TRUE(info.ok) << info.problem;
+    EXPECT_EQ(info.faces, 2);
+    EXPECT_EQ(info.pictures, 4);
+
+    for (int i = 0; i < 3; ++i) {
+        const int level = kLevels[i];
+        SCOPED_TRACE("level " + std::to_string(level));
+        const Picture a = Sheet(r.folder + "/Deck" + LevelSuffix(level) + ".png");
+        const Picture b = Sheet(r.folder + "/DeckB" + LevelSuffix(level) + ".png");
+        ASSERT_EQ(b.width, a.width);
+        ASSERT_EQ(b.height, a.height);
+        const PhotoWindow win = PhotoWindowAt(level);
+        for (int v = 0; v < 4; ++v) {
+            const Picture face = FrameOf(a, v, level);
+            const Picture expected = Distinct(v + 1);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(face.At(win.x + win.w / 2, win.y + win.h / 2)[c], expected.At(0, 0)[c], 8);
+            std::string problem;
+            EXPECT_EQ(FrameOf(b, v, level).rgba, PrepareWords(words[v], problem).faces[i].rgba) << words[v];
+        }
+        // The built-in faces that fill the deck, and the back, match themselves.
+        for (int v : {4, 12, 19, kBackFrame}) EXPECT_EQ(FrameOf(b, v, level).rgba, FrameOf(a, v, level).rgba) << v;
+    }
+}
+
+TEST(PairsDeck, EachLineThatCannotBeUsedIsNamedAndTheRestMakeTheDeck) {
+    const std::string tooLong =
+        "a sentence far too long for any card of this deck, which a teacher pasted from a book by mistake, twice over";
+    struct Case {
+        std::string line;  // the third line, after two good ones
+        std::string told;
+    } cases[] = {
+        {"../p2.png,three", "Line 3: \"../p2.png\" is not a picture in the folder."},
+        {"/etc/p2.png,three", "Line 3: \"/etc/p2.png\" is not a picture in the folder."},
+        {"broken.jpg,three", "Line 3: \"broken.jpg\" is damaged or cut short."},
+        {"p2.png,\"" + tooLong + "\"", "Line 3: \"" + tooLong + "\" is too long to fit on a card."},
+        {"p2.png,one", "Line 3 shows \"one\", as line 1 does, so it is left out: each card needs one twin."},
+        {"p0.png,uno", "Line 3 shows \"p0.png\", as line 1 does, so it is left out: each card needs one twin."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Place place;
+        const std::string folder = PairsFolder(place, "words", 3, "p0.png,one\np1.png,two\n" + c.line + "\n");
+        WriteFile(folder + "/broken.jpg", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F'});
+        const DeckReport r = ImportDeck({folder}, place.Request());
+        EXPECT_EQ(Told(r), "New deck \"words\" with 2 pairs. The other 18 cards show built-in pictures. | " + c.told);
+    }
+}
+
+TEST(PairsDeck, TooFewPairsMakeNoDeckAndLeaveTheOtherDecksAsTheyWere) {
+    Place place;
+    ASSERT_TRUE(ImportDeck({place.Folder("kept", 3)}, place.Request()).ok);
+    const auto before = Snapshot(place.decks);
+    const std::string folder = PairsFolder(place, "short", 2, "p0.png,one\np1.png,\nmissing.png,two\n");
+    const DeckReport r = ImportDeck({folder}, place.Request());
+    EXPECT_EQ(Told(r),
+              "No deck was made: the pairs file has only 1 pair that can be used, and a deck needs at least 2. | "
+              "Line 2: the second side is empty. | Line 3: \"missing.png\" is not a picture in the folder.");
+    EXPECT_EQ(Snapshot(place.decks), before);
+}
+
+TEST(PairsDeck, ASpreadsheetAloneMakesAWordDeckNamedAfterIt) {
+    Place place;
+    const std::string csv = place.dir / "Vocabulary.CSV";
+    const std::string text = "\xEF\xBB\xBFword;translation\r\nchat;cat\r\n\"maison; grande\";house\r\nпривет;hello\r\n";
+    WriteFile(csv, Bytes(text.begin(), text.end()));
+    const DeckReport r = ImportDeck({csv}, place.Request());
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(Told(r), "New deck \"Vocabulary\" with 3 pairs. The other 17 cards show built-in pictures.");
+    EXPECT_EQ(LoadDeckInfo(r.folder).faces, 2);
+}

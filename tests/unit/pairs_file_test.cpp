@@ -48,7 +48,7 @@ TEST(PairsFile, WhatSpreadsheetsSaveAndWhatCannotBeUsed) {
         {"the same pair twice, either way round", "cat,chat\ndog,chien\nchat,cat\ncat,chat\n", {"cat|chat@1", "dog|chien@2"},
          {"Line 3 is the same pair as line 1, so it is used once.", "Line 4 is the same pair as line 1, so it is used once."}, ""},
         {"Latin-1, not UTF-8", "cat,chat\ncaf\xE9,coffee\n", {}, {},
-         "The pairs file is not UTF-8 text (line 2): save it from the spreadsheet as \"CSV UTF-8\"."},
+         "No deck was made: the pairs file is not UTF-8 text (line 2): save it from the spreadsheet as \"CSV UTF-8\"."},
         {"too few pairs", "cat,chat\n", {"cat|chat@1"}, {},
          "No deck was made: the pairs file has only 1 pair that can be used, and a deck needs at least 2."},
         {"nothing", "", {}, {}, "No deck was made: the pairs file has no pair that can be used, and a deck needs at least 2."},
