@@ -92,6 +92,14 @@ ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int
     return g_platform->LoadImage(ResolveAssetPath(path, g_platform->dataRoot), frameWidth,
                                  frameHeight, frameCount, flags);
 }
+ImageRef TextImage(const std::string& utf8, int pixels, int maxWidth) {
+    if (!g_platform || utf8.empty()) return nullptr;
+    return g_platform->TextImage(utf8, pixels, maxWidth);
+}
+void ImageSize(const ImageRef& image, int& width, int& height) {
+    width = image ? image->width : 0;
+    height = image ? image->height : 0;
+}
 SoundRef LoadSound(const std::string& path) {
     if (!g_platform) return nullptr;
     return g_platform->LoadSound(ResolveAssetPath(path, g_platform->dataRoot));

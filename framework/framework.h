@@ -86,6 +86,13 @@ int DrawImage(const ImageRef& image, float x, float y, float rotation, float sca
 ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
                    int flags);
 SoundRef LoadSound(const std::string& path);
+// A line of text from outside the game (a deck's name, in any script) as an
+// image of one frame with its handle at the centre: white letters about
+// `pixels` tall, laid out with the system's fonts for every script, ending
+// in "…" where wider than maxWidth. Null where the platform cannot.
+ImageRef TextImage(const std::string& utf8, int pixels, int maxWidth);
+// An image's whole size in pixels; 0 by 0 for none.
+void ImageSize(const ImageRef& image, int& width, int& height);
 
 // Pictures come in resolution levels 1, 2 and 4. The desktop's data folder
 // holds them all; a browser's holds the levels it has fetched so far, and

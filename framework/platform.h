@@ -90,6 +90,7 @@ public:
     virtual ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight,
                                int frameCount, int flags) = 0;
     virtual SoundRef LoadSound(const std::string& path) = 0;
+    virtual ImageRef TextImage(const std::string&, int, int) { return nullptr; }
     // The picture levels the data folder holds, as a mask of levels (1, 2,
     // 4), and whether one it lacks is on its way (asking may start it).
     virtual int PictureLevels() { return 1 | 2 | 4; }

@@ -36,6 +36,14 @@ std::string ForFont(const std::string& utf8) {
     return text;
 }
 
+// In text for the font, a run of one of these bytes stands for the quoted
+// name in text slot ImgOwnQuoted + (byte - kNameMark): the font's own codes
+// stop well below them.
+constexpr unsigned char kNameMark = 0xF0;
+static_assert(kNameMark + kQuotedSlots - 1 <= 0xFF);
+
+bool IsNameMark(char c) { return static_cast<unsigned char>(c) >= kNameMark; }
+
 // Words onto lines of at most `width` characters; a longer word is cut.
 std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
     std::vector<std::string> lines(1);
@@ -354,9 +362,12 @@ void OwnDecks::DrawNotice() {
     if (y1 - y0 < 3 * lineH + 16) y0 = 4, y1 = H - 4;
     const auto width = static_cast<std::size_t>((x1 - x0 - 24) / advance);
     const auto maxLines = static_cast<std::size_t>(std::max(1.0f, (y1 - y0 - 16) / lineH));
+    const std::size_t chars = width > 8 ? width : 8;
+    int slot = ImgOwnQuoted;
     std::vector<std::string> notes;
-    for (const std::string& note : noticeNotes_) notes.push_back(ForFont(note));
-    const std::vector<std::string> lines = NoticeLines(ForFont(notice_), notes, width > 8 ? width : 8, maxLines);
+    for (const std::string& note : noticeNotes_) notes.push_back(FontWithNames(note, slot, lineH, chars, advance));
+    const std::vector<std::string> lines =
+        NoticeLines(FontWithNames(notice_, slot, lineH, chars, advance), notes, chars, maxLines);
     std::size_t longest = 0;
     for (const std::string& line : lines) longest = std::max(longest, line.size());
     const float boxW = static_cast<float>(longest) * advance + 24;
@@ -369,8 +380,7 @@ void OwnDecks::DrawNotice() {
     app_.Rect(x, y, boxW, boxH);
     app_.SetCol(255, 255, 255, alpha);
     app_.SetSize(size);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        app_.Text(x + 12, y + 8 + lineH * static_cast<float>(i), lines[i], 0, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) MixedLine(x + 12, y + 8 + lineH * static_cast<float>(i), lines[i], advance, lineH);
     app_.ResetDraw();
 }
 
@@ -558,6 +568,15 @@ void OwnDecks::DrawPanel() {
         const int slot = ImgOwnPick + (item - first);
         app_.SetSize(s);
         if (app_.Button(slot, at.x, at.y, 0)) pressed = item;
+        // Its name, in any script, on a strip across the foot of the thumbnail.
+        const float nameW = TextPicture(ImgOwnName + (item - first), Decks()[item].name, 10 * s, 60 * s);
+        if (nameW > 0) {
+            app_.ResetDraw();
+            app_.SetCol(0, 0, 0, 0.75f);
+            app_.Rect(std::round(at.x - nameW / 2 - 2 * s), at.y + 21 * s, std::round(nameW + 4 * s), 12 * s);
+            app_.SetCol(255, 255, 255, 1);
+            app_.DrawImg(ImgOwnName + (item - first), at.x, at.y + 27 * s, 0);
+        }
         // The marks win over the thumbnail under them.
         app_.SetSize(0.6f * s);
         app_.SetCol(255, 80, 80, 1);
@@ -687,15 +706,33 @@ void OwnDecks::RenameBox() {
     app_.Rect(x0 + 16, 34, 224, 22);
     // The end of the name, where the typing is, when it is too long to show.
     std::string shown = ForFont(field_);
+    float pictureW = 0;
+    if (shown != field_) {
+        // In its own script: the last characters when it is long.
+        std::size_t from = 0;
+        for (std::size_t i = field_.size(), chars = 0; i > 0; --i)
+            if ((static_cast<unsigned char>(field_[i - 1]) & 0xC0) != 0x80 && ++chars == 20) {
+                from = i - 1;
+                break;
+            }
+        pictureW = TextPicture(ImgOwnQuoted, (from > 0 ? "…" : "") + field_.substr(from) + (fieldWhole_ ? "" : "_"),
+                               18, 216);
+    }
     if (!fieldWhole_) shown += "_";
     if (shown.size() > 20) shown = "~" + shown.substr(shown.size() - 19);
+    const float w = pictureW > 0 ? pictureW : static_cast<float>(shown.size() * app_.ImgInfo[3 * app_.FontImg]) * kTextSize;
     if (fieldWhole_ && !shown.empty()) {
-        const float w = static_cast<float>(shown.size() * app_.ImgInfo[3 * app_.FontImg]) * kTextSize;
         app_.SetCol(60, 110, 220, 1);
         app_.Rect(x0 + 128 - w / 2 - 2, 36, w + 4, 18);
     }
     app_.SetCol(255, 255, 255, 1);
-    app_.Text(x0 + 128, 37, shown, 1, 0);
+    if (pictureW > 0) {
+        app_.SetSize(1);
+        app_.DrawImg(ImgOwnQuoted, x0 + 128, 45, 0);
+        app_.SetSize(kTextSize);
+    } else {
+        app_.Text(x0 + 128, 37, shown, 1, 0);
+    }
 
     // Cancel on the left, keep the name on the right, as the remove question.
     const QuestionPress press = QuestionButtons(x0, -1);
@@ -744,10 +781,20 @@ void OwnDecks::ConfirmBox() {
         return;
     }
     const float x0 = QuestionBox(100, 0, 0);
-    std::string name = ForFont(Decks()[at].name);
-    if (name.size() > 20) name = name.substr(0, 19) + "~";
     app_.Text(x0 + 128, 16, "Remove deck", 1, 0);
-    app_.Text(x0 + 128, 34, "\"" + name + "\"?", 1, 0);
+    const std::string& full = Decks()[at].name;
+    std::string name = ForFont(full);
+    if (name != full) {
+        // In its own script, as the player wrote it.
+        const float advance = static_cast<float>(app_.ImgInfo[3 * app_.FontImg]) * kTextSize;
+        const float lineH = static_cast<float>(app_.ImgInfo[3 * app_.FontImg + 1]) * kTextSize;
+        int slot = ImgOwnQuoted;
+        const std::string line = FontWithNames("\"" + full + "\"?", slot, lineH, 26, advance);
+        MixedLine(std::round(x0 + 128 - static_cast<float>(line.size()) * advance / 2), 34, line, advance, lineH);
+    } else {
+        if (name.size() > 20) name = name.substr(0, 19) + "~";
+        app_.Text(x0 + 128, 34, "\"" + name + "\"?", 1, 0);
+    }
 
     // Remove on the left, keep on the right; the ring shows the keys' choice.
     const QuestionPress press = QuestionButtons(x0, confirmSel_ == 1 ? 0 : 1);
@@ -786,4 +833,82 @@ void OwnDecks::ConfirmBox() {
     Say("The deck \"" + name0 + "\" is removed.");
     if (wasChosen) app_.LoadDeckSheet(false);
     if (changed) changed();
+}
+
+// ------------------------------------------------ names in any script
+
+// `text` as a picture in `slot`, `height` units tall and at most maxWidth
+// wide; its width in units, 0 where the platform has no text layout.
+float OwnDecks::TextPicture(int slot, const std::string& text, float height, float maxWidth) {
+    const int level = std::max(1, app_.HDLevel);
+    const int pixels = static_cast<int>(std::lround(height * static_cast<float>(level)));
+    const int widest = static_cast<int>(std::lround(maxWidth * static_cast<float>(level)));
+    TextSlot& held = textSlots_[static_cast<std::size_t>(slot - ImgOwnName)];
+    if (held.text != text || held.pixels != pixels || held.maxWidth != widest) {
+        held = {text, pixels, widest, 0};
+        app_.Img[static_cast<std::size_t>(slot)] = TextImage(text, pixels, widest);
+        int w = 0, h = 0;
+        ImageSize(app_.Img[static_cast<std::size_t>(slot)], w, h);
+        app_.ImgInfo[3 * slot] = w;
+        app_.ImgInfo[3 * slot + 1] = h;
+        app_.ImgInfo[3 * slot + 2] = 1;
+        held.width = static_cast<float>(w) / static_cast<float>(level);
+    }
+    return held.width;
+}
+
+// `utf8` for the bitmap font, where each double-quoted part the font cannot
+// show as it is (a name in another script) becomes a run of a name mark as
+// wide as its picture, made in the next free quoted slot. The game's own
+// words stay in its font.
+std::string OwnDecks::FontWithNames(const std::string& utf8, int& nextSlot, float height, std::size_t maxChars,
+                                    float advance) {
+    std::string out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t open = utf8.find('"', at);
+        const std::size_t close = open == std::string::npos ? open : utf8.find('"', open + 1);
+        if (close == std::string::npos) {
+            out += ForFont(utf8.substr(at));
+            return out;
+        }
+        out += ForFont(utf8.substr(at, open + 1 - at));
+        const std::string name = utf8.substr(open + 1, close - open - 1);
+        const std::string plain = ForFont(name);
+        float width = 0;
+        if (plain != name && nextSlot < ImgOwnQuoted + kQuotedSlots && maxChars > 6)
+            width = TextPicture(nextSlot, name, height, static_cast<float>(maxChars - 4) * advance);
+        if (width > 0) {
+            const auto run = static_cast<std::size_t>(std::max(1.0f, std::ceil(width / advance)));
+            out.append(run, static_cast<char>(kNameMark + (nextSlot - ImgOwnQuoted)));
+            ++nextSlot;
+        } else {
+            out += plain;
+        }
+        out += '"';
+        at = close + 1;
+    }
+}
+
+// A line of FontWithNames from its left edge: the font's letters, and each
+// run of a name mark as its picture, at the run's start.
+void OwnDecks::MixedLine(float x, float y, const std::string& line, float advance, float lineH) {
+    const float size = app_.SizeX;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        std::size_t j = i;
+        const bool mark = IsNameMark(line[i]);
+        while (j < line.size() && IsNameMark(line[j]) == mark && (!mark || line[j] == line[i])) ++j;
+        const float left = x + static_cast<float>(i) * advance;
+        if (mark) {
+            const int slot = ImgOwnQuoted + (static_cast<unsigned char>(line[i]) - kNameMark);
+            app_.SetSize(1);
+            const float width = textSlots_[static_cast<std::size_t>(slot - ImgOwnName)].width;
+            app_.DrawImg(slot, std::round(left + width / 2), y + lineH / 2, 0);
+            app_.SetSize(size);
+        } else {
+            app_.Text(left, y, line.substr(i, j - i), 0, 0);
+        }
+        i = j;
+    }
 }

@@ -7,6 +7,7 @@
 // exists the game draws and plays exactly as without it.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@ struct Spot;
 // Thumbnails of the page shown take these image slots, at most this many.
 constexpr int ImgOwnPick = 10;
 constexpr int kOwnSlots = 16;
+// Text from outside the game in any script (names of decks and files), as
+// pictures the platform's text layout makes: each thumbnail's name, then
+// the quoted names of the notice and of the question.
+constexpr int ImgOwnName = 30;
+constexpr int ImgOwnQuoted = ImgOwnName + kOwnSlots;
+constexpr int kQuotedSlots = 16;
 
 // Where the panel of your decks stands: right of the difficulty buttons,
 // below the built-in box, above the credits button, in pages of a grid.
@@ -157,6 +164,10 @@ private:
     QuestionPress QuestionButtons(float x0, int ring);
     void RenameBox();
     DeckRequest Request() const;
+    float TextPicture(int slot, const std::string& text, float height, float maxWidth);
+    std::string FontWithNames(const std::string& utf8, int& nextSlot, float height, std::size_t maxChars,
+                              float advance);
+    void MixedLine(float x, float y, const std::string& line, float advance, float lineH);
 
     MyApp& app_;
     std::string dataRoot_;
@@ -176,6 +187,15 @@ private:
     std::string field_;            // its new name as typed so far
     bool fieldWhole_ = false;      // the old name, selected: typing replaces it
     int fieldAnswer_ = -1;         // typed: 1 Enter, 0 Escape
+
+    // What each text slot holds, so that a picture is made again only when
+    // its text or its size changes.
+    struct TextSlot {
+        std::string text;
+        int pixels = 0, maxWidth = 0;
+        float width = 0;  // in the screen's units; 0: none
+    };
+    std::array<TextSlot, kOwnSlots + kQuotedSlots> textSlots_{};
 
     // Pictures the page is handing over (BeginPictures to EndPictures).
     std::unique_ptr<PictureChoice> collecting_;

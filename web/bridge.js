@@ -115,4 +115,43 @@ mergeInto(LibraryManager.library, {
       line.hidden = false;
     }
   },
+
+  // A line of text from outside the game as white letters on a clear ground
+  // (TextImage): the canvas sets any script with the system's fonts. A
+  // buffer from malloc, width and height as two int32 and then the RGBA
+  // rows, which the game frees; 0 for none.
+  velkin_text_line__deps: ['malloc'],
+  velkin_text_line: function (text, pixels, maxWidth) {
+    try {
+      var s = UTF8ToString(text);
+      var canvas = document.createElement('canvas');
+      var ctx = canvas.getContext('2d', {willReadFrequently: true});
+      var font = 'bold ' + (0.78 * pixels) + 'px sans-serif';
+      ctx.font = font;
+      if (ctx.measureText(s).width > maxWidth) {
+        // Cut between characters as a reader sees them, never inside one.
+        var parts = typeof Intl !== 'undefined' && Intl.Segmenter ?
+          Array.from(new Intl.Segmenter().segment(s), function (g) { return g.segment; }) : Array.from(s);
+        while (parts.length > 0 && ctx.measureText(parts.join('') + '\u2026').width > maxWidth) parts.pop();
+        s = parts.join('') + '\u2026';
+      }
+      var w = Math.max(1, Math.min(maxWidth, Math.ceil(ctx.measureText(s).width)));
+      var h = Math.max(1, pixels);
+      canvas.width = w;
+      canvas.height = h;
+      ctx.font = font;
+      ctx.fillStyle = '#fff';
+      ctx.textBaseline = 'middle';
+      ctx.fillText(s, 0, h / 2);
+      var data = ctx.getImageData(0, 0, w, h).data;
+      var at = _malloc(8 + data.length);
+      if (!at) return 0;
+      HEAP32[at >> 2] = w;
+      HEAP32[(at >> 2) + 1] = h;
+      HEAPU8.set(data, at + 8);
+      return at;
+    } catch (e) {
+      return 0;
+    }
+  },
 });

@@ -19,6 +19,7 @@
 #include "../files/assets.h"
 #include "../input/keys.h"
 #include "../input/pixels.h"
+#include "../words/text_line.h"
 #include "file_chooser.h"
 #include "partial_show.h"
 
@@ -408,4 +409,11 @@ void DesktopPlatform::ToggleFullscreen() {
     // The monitor's own mode: no mode switch, just a window without borders
     // that covers it.
     glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+ImageRef DesktopPlatform::TextImage(const std::string& utf8, int pixels, int maxWidth) {
+    Picture line = SetLine(utf8, pixels, maxWidth);
+    if (line.Empty()) return nullptr;
+    const int w = line.width, h = line.height;
+    return renderer_.MakeImage("text", DecodedImage{w, h, std::move(line.rgba)}, w, h, 1, 1);
 }

@@ -90,6 +90,7 @@ public:
         return renderer_.LoadImage(path, frameWidth, frameHeight, frameCount, flags);
     }
     SoundRef LoadSound(const std::string& path) override { return audio_.LoadSound(path); }
+    ImageRef TextImage(const std::string& utf8, int pixels, int maxWidth) override;
 
     void StopChannel(int channel) override { audio_.Stop(channel); }
     void PlaySound(const Sound& sound, int channel, int flags) override {

@@ -563,6 +563,12 @@ ImageRef GlRenderer::LoadImage(const std::string& path, int frameWidth, int fram
     if (!s_) return nullptr;
     DecodedImage pixels;
     if (!DecodeImageFile(path, pixels)) return nullptr;
+    return MakeImage(path, std::move(pixels), frameWidth, frameHeight, frameCount, flags);
+}
+
+ImageRef GlRenderer::MakeImage(const std::string& path, DecodedImage pixels, int frameWidth, int frameHeight,
+                               int frameCount, int flags) {
+    if (!s_) return nullptr;
     auto image = std::make_shared<GlImage>();
     if (!PrepareImage(*image, path, pixels, frameWidth, frameHeight, frameCount, flags))
         return nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "../files/assets.h"
 #include "../platform.h"
 
 class GlRenderer {
@@ -57,6 +58,9 @@ public:
 
     // Decodes, premultiplies and uploads; null when the file is missing,
     // undecodable or too small for its frames.
+    // Pixels from elsewhere than a file, `label` naming them in messages.
+    ImageRef MakeImage(const std::string& label, DecodedImage pixels, int frameWidth, int frameHeight,
+                       int frameCount, int flags);
     ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
                        int flags);
     // Whether each upload asks the driver for errors. A browser can only

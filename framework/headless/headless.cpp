@@ -2,6 +2,7 @@
 
 #include "../files/assets.h"
 #include "../files/state_file.h"
+#include "../words/text_line.h"
 
 namespace {
 
@@ -100,6 +101,15 @@ ImageRef HeadlessPlatform::LoadImage(const std::string& path, int frameWidth, in
     if (!PrepareImage(*image, path, pixels, frameWidth, frameHeight, frameCount, flags))
         return nullptr;
     return image;
+}
+
+ImageRef HeadlessPlatform::TextImage(const std::string& utf8, int pixels, int maxWidth) {
+    Picture line = SetLine(utf8, pixels, maxWidth);
+    if (line.Empty()) return nullptr;
+    const DecodedImage image{line.width, line.height, std::move(line.rgba)};
+    auto out = std::make_shared<HeadlessImage>();
+    if (!PrepareImage(*out, "text:" + utf8, image, image.width, image.height, 1, 1)) return nullptr;
+    return out;
 }
 
 AssetReach HeadlessPlatform::ReachFile(const std::string& path) {

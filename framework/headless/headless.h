@@ -101,6 +101,8 @@ public:
     ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
                        int flags) override;
     SoundRef LoadSound(const std::string& path) override;
+    // Set for real (Pango); the image's path is "text:" and the text.
+    ImageRef TextImage(const std::string& utf8, int pixels, int maxWidth) override;
     std::vector<std::string> opened;
     // Picture levels as a browser's data folder may have them: the folder
     // holds the levels in the mask `levels`; those in `levelsComing` are on

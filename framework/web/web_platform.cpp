@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@ void velkin_audio_watch();
 int velkin_levels_held();
 int velkin_level_coming(int level);
 int velkin_file_reach(const char* name);
+void* velkin_text_line(const char* text, int pixels, int maxWidth);
 }
 
 namespace {
@@ -295,4 +297,15 @@ void WebPlatform::ReleaseAll() {
     input_.ReleaseAll();
     mouseLeft_ = false;
     touches_.Clear();
+}
+
+ImageRef WebPlatform::TextImage(const std::string& utf8, int pixels, int maxWidth) {
+    auto* line = static_cast<std::uint8_t*>(velkin_text_line(utf8.c_str(), pixels, maxWidth));
+    if (!line) return nullptr;
+    std::int32_t size[2];
+    std::memcpy(size, line, sizeof size);
+    DecodedImage image{size[0], size[1], {}};
+    image.rgba.assign(line + 8, line + 8 + static_cast<std::size_t>(size[0]) * size[1] * 4);
+    std::free(line);
+    return renderer_.MakeImage("text", std::move(image), size[0], size[1], 1, 1);
 }

@@ -77,6 +77,7 @@ public:
         return renderer_.LoadImage(path, frameWidth, frameHeight, frameCount, flags);
     }
     SoundRef LoadSound(const std::string& path) override;
+    ImageRef TextImage(const std::string& utf8, int pixels, int maxWidth) override;
     int PictureLevels() override;
     bool PictureLevelComing(int level) override;
     AssetReach ReachFile(const std::string& path) override;

@@ -2,6 +2,7 @@
 #include "card_words.h"
 
 #include "../decks/card_art.h"
+#include "cairo_pixels.h"
 
 #include <pango/pangocairo.h>
 
@@ -16,14 +17,6 @@ constexpr double kInkR = 40 / 255.0, kInkG = 44 / 255.0, kInkB = 60 / 255.0;
 constexpr double kLargestPixels = 22;  // at level 1: a short word is big, not huge
 constexpr double kStepPixels = 0.5;    // at level 1
 
-struct CairoFree {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct GFree {
-    void operator()(void* p) const { g_object_unref(p); }
-};
-
 void SetSize(PangoLayout* layout, double pixels) {
     PangoFontDescription* font = pango_font_description_from_string(kFont);
     pango_font_description_set_absolute_size(font, pixels * PANGO_SCALE);
@@ -32,6 +25,34 @@ void SetSize(PangoLayout* layout, double pixels) {
 }
 
 }  // namespace
+
+Picture CairoToPicture(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        std::uint8_t* px = picture.At(0, y);
+        for (int x = 0; x < width; ++x, px += 4) {
+            const std::uint32_t v = row[x];
+            const unsigned a = v >> 24;
+            auto channel = [&](int shift) {
+                const unsigned c = (v >> shift) & 0xff;
+                return static_cast<std::uint8_t>(a ? std::min(255u, (c * 255 + a / 2) / a) : 0);
+            };
+            px[0] = channel(16);
+            px[1] = channel(8);
+            px[2] = channel(0);
+            px[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return picture;
+}
 
 SetWords SetWordsIn(const std::string& text, int width, int height, int level) {
     SetWords out;
@@ -100,28 +121,7 @@ SetWords SetWordsIn(const std::string& text, int width, int height, int level) {
     pango_cairo_show_layout(cr.get(), l);
     cairo_surface_flush(surface.get());
 
-    // Cairo's premultiplied native-endian ARGB to straight RGBA.
-    out.picture.width = width;
-    out.picture.height = height;
-    out.picture.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-        std::uint8_t* px = out.picture.At(0, y);
-        for (int x = 0; x < width; ++x, px += 4) {
-            const std::uint32_t v = row[x];
-            const unsigned a = v >> 24;
-            auto channel = [&](int shift) {
-                const unsigned c = (v >> shift) & 0xff;
-                return static_cast<std::uint8_t>(a ? std::min(255u, (c * 255 + a / 2) / a) : 0);
-            };
-            px[0] = channel(16);
-            px[1] = channel(8);
-            px[2] = channel(0);
-            px[3] = static_cast<std::uint8_t>(a);
-        }
-    }
+    out.picture = CairoToPicture(surface.get());
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/decks/card_art.h"
 #include "framework/words/card_words.h"
+#include "framework/words/text_line.h"
 
 namespace {
 
@@ -68,3 +69,15 @@ TEST(CardWords, LongerTextIsSmallerUntilItWouldBeTooSmallToRead) {
 }
 
 }  // namespace
+
+TEST(TextLine, ANameIsOneLineAsWideAsItsTextUpToItsRoomWhereItEndsInAnEllipsis) {
+    const Picture shortName = SetLine("おばあちゃん", 20, 400);
+    EXPECT_EQ(shortName.height, 20);
+    EXPECT_GT(shortName.width, 60);
+    EXPECT_LT(shortName.width, 200);
+    EXPECT_GT(Ink(shortName), 100);
+    const Picture longName = SetLine("Семья летом 2024 на даче у бабушки и дедушки", 20, 120);
+    EXPECT_EQ(longName.width, 120);
+    EXPECT_EQ(longName.height, 20);
+    EXPECT_TRUE(SetLine("", 20, 100).Empty());
+}

@@ -623,4 +623,50 @@ TEST(DeckNotice, ALongNoticeStaysOnTheScreenAndCountsWhatItLeavesOut) {
     }
 }
 
+// The text pictures drawn in the last frame, by their text.
+std::vector<std::string> TextsDrawn(const Harness& h) {
+    std::vector<std::string> texts;
+    for (const auto& d : h.hl.draws)
+        if (d.image && d.image->path.rfind("text:", 0) == 0) texts.push_back(d.image->path.substr(5));
+    return texts;
+}
+
+bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(DeckNames, ANameShowsInItsOwnScriptInTheBoxTheQuestionAndTheNotice) {
+    TempDir home;
+    PanelGame g(home, 0);
+    PlantDeck(home / "decks", "Oma", "おばあちゃん");
+    PlantDeck(home / "decks", "Zoo", "Zoo");
+    g.own().Reload();
+    g.OpenBox();
+    g.h.Tick();
+    // Each deck of your own under its name, whatever its script.
+    EXPECT_TRUE(Has(TextsDrawn(g.h), "おばあちゃん"));
+    EXPECT_TRUE(Has(TextsDrawn(g.h), "Zoo"));
+
+    const Spot oma = g.own().ItemAt(g.own().Library().Find("Oma"));
+    g.h.Click(oma.x + 18 * oma.ring, oma.y - 26 * oma.ring);
+    ASSERT_TRUE(g.own().Confirming());
+    g.h.Tick();
+    const std::vector<std::string> asked = TextsDrawn(g.h);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "おばあちゃん"), 2);  // the box, the question
+    g.h.Tap(KeyArrowLeft);
+    g.h.Tap(KeySpace);
+    ASSERT_EQ(g.own().Notice(), "The deck \"おばあちゃん\" is removed.");
+    g.h.Tick();
+    EXPECT_TRUE(Has(TextsDrawn(g.h), "おばあちゃん"));
+
+    // A name the game's font shows as it is stays in that font, as before.
+    const Spot zoo = g.own().ItemAt(0);
+    g.h.Click(zoo.x + 18 * zoo.ring, zoo.y - 26 * zoo.ring);
+    g.h.Tap(KeyArrowLeft);
+    g.h.Tap(KeySpace);
+    ASSERT_EQ(g.own().Notice(), "The deck \"Zoo\" is removed.");
+    g.h.Tick();
+    EXPECT_EQ(TextsDrawn(g.h), std::vector<std::string>{});
+}
+
 }  // namespace
