@@ -118,6 +118,35 @@ EMSCRIPTEN_KEEPALIVE int velkin_deck_picture(const std::uint8_t* rgba, std::size
     return own->AddPicture(picture) ? 1 : 0;
 }
 
+namespace {
+Picture PictureFrom(const std::uint8_t* rgba, std::size_t length, int width, int height, const char* label) {
+    Picture picture;
+    picture.label = label ? label : "";
+    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+        length == static_cast<std::size_t>(width) * height * 4) {
+        picture.width = width;
+        picture.height = height;
+        picture.rgba.assign(rgba, rgba + length);
+    }
+    return picture;
+}
+}  // namespace
+
+// A pair of a deck of pairs: each face a decoded picture, upright, or words
+// the page set at velkin_deck_size() (`words` 1), with its label (the
+// file's name, or the words). 1 while more pairs are wanted.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_pair(const std::uint8_t* rgbaA, std::size_t lengthA, int widthA, int heightA,
+                                          const char* labelA, int wordsA, const std::uint8_t* rgbaB,
+                                          std::size_t lengthB, int widthB, int heightB, const char* labelB,
+                                          int wordsB, int line) {
+    OwnDecks* own = Own();
+    if (!own) return 0;
+    return own->AddPair(PictureFrom(rgbaA, lengthA, widthA, heightA, labelA), wordsA != 0,
+                        PictureFrom(rgbaB, lengthB, widthB, heightB, labelB), wordsB != 0, line)
+               ? 1
+               : 0;
+}
+
 // A file the browser could not decode.
 EMSCRIPTEN_KEEPALIVE void velkin_deck_skip(const char* label, const char* problem) {
     if (OwnDecks* own = Own()) own->SkipPicture(label ? label : "", problem ? problem : "");

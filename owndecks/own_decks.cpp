@@ -265,6 +265,25 @@ bool OwnDecks::AddPicture(const Picture& upright) {
     return !collecting_->Full();
 }
 
+bool OwnDecks::AddPair(const Picture& a, bool aWords, const Picture& b, bool bWords, int line) {
+    if (!collecting_) return false;
+    collecting_->pairs = true;
+    auto usable = [](const Picture& p) {
+        return !p.Empty() && p.rgba.size() == static_cast<std::size_t>(p.width) * p.height * 4;
+    };
+    if (collecting_->Full()) {
+        collecting_->LeaveOut(1);
+    } else if (!usable(a) || !usable(b)) {
+        collecting_->Skip(usable(a) ? b.label : a.label, "not a picture that can be used");
+    } else {
+        PreparedPicture faces[2] = {PreparePicture(a), PreparePicture(b)};
+        faces[0].words = aWords;
+        faces[1].words = bWords;
+        collecting_->AddPair(std::move(faces[0]), std::move(faces[1]), line);
+    }
+    return !collecting_->Full();
+}
+
 void OwnDecks::SkipPicture(const std::string& label, const std::string& problem) {
     if (collecting_) collecting_->Skip(label, problem);
 }

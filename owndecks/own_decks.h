@@ -119,6 +119,9 @@ public:
     bool BeginPictures();
     bool AddPicture(const Picture& upright);
     void SkipPicture(const std::string& label, const std::string& problem);
+    // A pair of two faces, pictures or words the page set (a deck of pairs:
+    // the handover's pictures are all pairs then). `line` numbers it in notes.
+    bool AddPair(const Picture& a, bool aWords, const Picture& b, bool bWords, int line);
     void EndPictures(int leftOut, const std::string& name);
     // The decks folder was filled from elsewhere after Start (the browser's
     // storage comes in late, or another tab changed it): the list and the

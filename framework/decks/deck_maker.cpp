@@ -147,6 +147,26 @@ constexpr int kLargestSheet = 5;
 // Rows filtered a step when the PNGs are deflated elsewhere.
 constexpr int kFilterBytesPerStep = 1 << 20;
 
+// A JSON string of UTF-8 text (labels are cleaned: no control characters).
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string PairsList(const std::vector<PreparedPicture>& a, const std::vector<PreparedPicture>& b) {
+    auto side = [](const PreparedPicture& p) {
+        return std::string("{\"") + (p.words ? "words" : "picture") + "\":" + JsonString(CleanName(p.label, 1024)) + "}";
+    };
+    std::string out = "{\"pairs\":[";
+    for (std::size_t i = 0; i < a.size(); ++i)
+        out += std::string(i ? ",\n" : "\n") + "{\"a\":" + side(a[i]) + ",\"b\":" + side(b[i]) + "}";
+    return out + "\n]}\n";
+}
+
 std::string FileName(int file) {
     const int level = kLevels[file % 3];
     return std::string(file < 3 ? kThumbnailName : file < 6 ? kSheetName : kFacesBName) + LevelSuffix(level) + ".png";
@@ -348,6 +368,10 @@ void DeckWriting::Store() {
         report_.notes.push_back("A deck named \"" + wanted + "\" exists already, so this one is \"" + info.name + "\".");
     const std::string manifest = ManifestText(info);
     files_.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
+    if (choice_.Pairs()) {
+        const std::string list = PairsList(choice_.kept, choice_.keptB);
+        files_.push_back({kPairsListName, std::vector<std::uint8_t>(list.begin(), list.end())});
+    }
 
     FileWriter realFiles;
     CancellableWriter writer(request_.writer ? *request_.writer : realFiles, request_.cancel);

@@ -24,9 +24,10 @@
 void LargestPhoto(int& width, int& height);
 
 struct PreparedPicture {
-    std::string label;
-    Picture faces[3];  // card frames at levels 1, 2, 4
+    std::string label;  // the picture's file name, or the words
+    Picture faces[3];   // card frames at levels 1, 2, 4
     std::uint64_t hash = 0;
+    bool words = false;  // words set on the card, not a picture
 };
 PreparedPicture PreparePicture(const Picture& upright);
 

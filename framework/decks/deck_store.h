@@ -19,6 +19,10 @@ constexpr const char* kThumbnailName = "Pick";
 // A deck of two faces a pair has its faces B in sheets of their own, laid
 // out as its faces A: "DeckB" + LevelSuffix + ".png".
 constexpr const char* kFacesBName = "DeckB";
+// A deck of pairs also lists what each pair shows, for an editor to open it
+// again: pairs.json, {"pairs":[{"a":{"words":"chat"},"b":{"picture":"cat.jpg"}},...]},
+// in the order of the sheets' frames.
+constexpr const char* kPairsListName = "pairs.json";
 constexpr int kDeckFormat = 1;
 // A deck needs at least this many pictures, and holds at most kFaceCount.
 constexpr int kMinPictures = 2;

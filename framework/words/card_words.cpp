@@ -140,5 +140,6 @@ PreparedPicture PrepareWords(const std::string& text, std::string& problem) {
         out.faces[i] = FramePhoto(set.picture, kLevels[i]);
     }
     out.hash = PixelHash(out.faces[2]);
+    out.words = true;
     return out;
 }

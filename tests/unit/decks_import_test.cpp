@@ -516,6 +516,13 @@ TEST(PairsDeck, AFolderWithAPairsFileMakesFacesAFromItsFirstSidesAndFacesBFromIt
     ASSERT_TRUE(info.ok) << info.problem;
     EXPECT_EQ(info.faces, 2);
     EXPECT_EQ(info.pictures, 4);
+    // What each pair shows, for an editor to open the deck again.
+    const Bytes list = ReadFile(r.folder + "/pairs.json");
+    EXPECT_EQ(std::string(list.begin(), list.end()),
+              "{\"pairs\":[\n{\"a\":{\"picture\":\"p0.png\"},\"b\":{\"words\":\"one\"}},\n"
+              "{\"a\":{\"picture\":\"p1.png\"},\"b\":{\"words\":\"كلب\"}},\n"
+              "{\"a\":{\"picture\":\"p2.png\"},\"b\":{\"words\":\"さかな\"}},\n"
+              "{\"a\":{\"picture\":\"p3.png\"},\"b\":{\"words\":\"Vögel fliegen\"}}\n]}\n");
 
     for (int i = 0; i < 3; ++i) {
         const int level = kLevels[i];

@@ -84,6 +84,36 @@ TEST(OwnDecksHandOver, PicturesOneAtATimeBecomeADeckThatSaysWhatWasSkipped) {
     EXPECT_EQ(g.own().Count(), 2);
 }
 
+TEST(OwnDecksHandOver, PairsTheEditorSetBecomeADeckOfTwoFacesThatListsThem) {
+    TempDir home;
+    PageGame g(home);
+    int w = 0, h = 0;
+    LargestPhoto(w, h);
+    // Words as the page's canvas sets them: dark letters on a clear ground.
+    auto words = [&](int seed, const std::string& text) {
+        Picture p = NoisePhoto(w, h, static_cast<unsigned>(100 + seed));
+        for (std::size_t i = 3; i < p.rgba.size(); i += 8) p.rgba[i] = 0;
+        p.label = text;
+        return p;
+    };
+    ASSERT_TRUE(g.own().BeginPictures());
+    EXPECT_TRUE(g.own().AddPair(Photo(1, "cat.jpg"), false, words(1, "chat"), true, 1));
+    EXPECT_TRUE(g.own().AddPair(Photo(2, "dog.jpg"), false, Picture{0, 0, {}, "chien"}, true, 2));
+    EXPECT_TRUE(g.own().AddPair(words(3, "maison"), true, words(4, "house"), true, 3));
+    EXPECT_TRUE(g.own().AddPair(Photo(1, "cat again.jpg"), false, words(5, "gato"), true, 4));
+    g.own().EndPictures(0, "Français");
+    const std::string notice = g.own().Notice();
+    EXPECT_EQ(notice.rfind("New deck \"Français\" with 2 pairs.", 0), 0u) << notice;
+    EXPECT_TRUE(Has(notice, "\"chien\" is not a picture that can be used.")) << notice;
+    EXPECT_TRUE(Has(notice, "Line 4 shows \"cat again.jpg\", as line 1 does")) << notice;
+    ASSERT_EQ(g.own().Count(), 1);
+    EXPECT_EQ(g.own().Decks()[0].faces, 2);
+    const Bytes list = ReadFile(g.own().Decks()[0].folder + "/pairs.json");
+    EXPECT_EQ(std::string(list.begin(), list.end()),
+              "{\"pairs\":[\n{\"a\":{\"picture\":\"cat.jpg\"},\"b\":{\"words\":\"chat\"}},\n"
+              "{\"a\":{\"words\":\"maison\"},\"b\":{\"words\":\"house\"}}\n]}\n");
+}
+
 TEST(OwnDecksHandOver, AFullDeckStopsTheHandOverAndTheRestAreCountedOut) {
     TempDir home;
     PageGame g(home);
