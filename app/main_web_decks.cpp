@@ -49,6 +49,19 @@ int g_nextToken = 0;
 
 OwnDecks* Own() { return g_app ? g_app->Own.get() : nullptr; }
 
+// Pixels handed over as a Picture; empty when they are not what they claim.
+Picture PictureFrom(const std::uint8_t* rgba, std::size_t length, int width, int height, const char* label) {
+    Picture picture;
+    picture.label = label ? label : "";
+    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+        length == static_cast<std::size_t>(width) * height * 4) {
+        picture.width = width;
+        picture.height = height;
+        picture.rgba.assign(rgba, rgba + length);
+    }
+    return picture;
+}
+
 }  // namespace
 
 void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
@@ -107,30 +120,8 @@ EMSCRIPTEN_KEEPALIVE int velkin_deck_picture(const std::uint8_t* rgba, std::size
                                              int height, const char* label) {
     OwnDecks* own = Own();
     if (!own) return 0;
-    Picture picture;
-    picture.label = label ? label : "";
-    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-        length == static_cast<std::size_t>(width) * height * 4) {
-        picture.width = width;
-        picture.height = height;
-        picture.rgba.assign(rgba, rgba + length);
-    }
-    return own->AddPicture(picture) ? 1 : 0;
+    return own->AddPicture(PictureFrom(rgba, length, width, height, label)) ? 1 : 0;
 }
-
-namespace {
-Picture PictureFrom(const std::uint8_t* rgba, std::size_t length, int width, int height, const char* label) {
-    Picture picture;
-    picture.label = label ? label : "";
-    if (rgba && width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-        length == static_cast<std::size_t>(width) * height * 4) {
-        picture.width = width;
-        picture.height = height;
-        picture.rgba.assign(rgba, rgba + length);
-    }
-    return picture;
-}
-}  // namespace
 
 // A pair of a deck of pairs: each face a decoded picture, upright, or words
 // the page set at velkin_deck_size() (`words` 1), with its label (the
