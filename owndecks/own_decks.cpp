@@ -923,7 +923,9 @@ void OwnDecks::MixedLine(float x, float y, const std::string& line, float advanc
             const int slot = ImgOwnQuoted + (static_cast<unsigned char>(line[i]) - kNameMark);
             app_.SetSize(1);
             const float width = textSlots_[static_cast<std::size_t>(slot - ImgOwnName)].width;
-            app_.DrawImg(slot, std::round(left + width / 2), y + lineH / 2, 0);
+            // The font's quote mark stands at the left of its cell: the name
+            // moves a little toward it, and away from the closing one.
+            app_.DrawImg(slot, std::round(left - 0.3f * advance + width / 2), y + lineH / 2, 0);
             app_.SetSize(size);
         } else {
             app_.Text(left, y, line.substr(i, j - i), 0, 0);
