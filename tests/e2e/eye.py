@@ -704,6 +704,123 @@ def cmd_play(a):
     return 0
 
 
+# ------------------------------------------------------------ deck of pairs
+
+def sheet_pixels(path):
+    """RGB pixels of a card sheet (through ImageMagick): width, height, bytes."""
+    raw = subprocess.run(["convert", path, "-alpha", "off", "-depth", "8", "ppm:-"],
+                         capture_output=True, check=True).stdout
+    parts = raw.split(maxsplit=4)
+    if parts[0] != b"P6":
+        raise ValueError("%s: not a picture" % path)
+    return int(parts[1]), int(parts[2]), parts[4]
+
+
+def sheet_signatures(path, level):
+    """The signature (as signature() takes it off the screen) of each frame
+    of a sheet of level `level`: frames 48L by 64L, five a row."""
+    w, _, px = sheet_pixels(path)
+    sigs = []
+    for frame in range(25):
+        fx, fy = (frame % 5) * 48 * level, (frame // 5) * 64 * level
+        sig = []
+        for by in range(8):
+            for bx in range(6):
+                x0, y0 = fx + (6 + 6 * bx) * level, fy + (8 + 6 * by) * level
+                tot = [0, 0, 0]
+                for y in range(y0, y0 + 6 * level):
+                    row = 3 * (y * w)
+                    for x in range(x0, x0 + 6 * level):
+                        i = row + 3 * x
+                        tot[0] += px[i]
+                        tot[1] += px[i + 1]
+                        tot[2] += px[i + 2]
+                n = 36 * level * level
+                sig.extend(t / n for t in tot)
+        sigs.append(sig)
+    return sigs
+
+
+def cmd_pairs_round(a):
+    """One round of a deck of pairs, each face known from the deck's sheets:
+    each card on the board is told by the frame it is nearest to (face A or B
+    of a value, or the back); the player waits for the game to turn up one
+    card of each pair, then picks the card with the other face of the same
+    value, in the order they came up. Prints the cards seen at the hold as
+    value:side, one per card."""
+    faces_a = sheet_signatures(a.sheet_a, a.level)
+    faces_b = sheet_signatures(a.sheet_b, a.level)
+    back = faces_a[23]
+    known = [("%d:A" % v, faces_a[v]) for v in range(20)] + [("%d:B" % v, faces_b[v]) for v in range(20)]
+    known.append(("back", back))
+
+    def tell(s, cell):
+        sig = signature(s, cell)
+        best = sorted((distance(sig, k), name) for name, k in known)
+        return best[0][1] if best[0][0] < a.near else None
+
+    deadline = time.monotonic() + a.timeout
+    player = Player(a.win, a.shots)
+    held = None
+    while time.monotonic() < deadline:
+        s = player.look()
+        if not is_game(s):
+            continue
+        seen = {c: tell(s, c) for c in cells(s)}
+        cards = {c: n for c, n in seen.items() if n}
+        ups = {c: n for c, n in cards.items() if n != "back"}
+        if len(cards) >= 4 and len(ups) == len(cards) and all(full_width(s, c) for c in ups):
+            held = ups
+            player.keep("pairs-hold", s)
+        elif held and all(cards.get(c) == "back" for c in held):
+            break
+    else:
+        log("no hold then a face-down board: %s" % held)
+        return 1
+    log("hold: %s" % " ".join("%d,%d=%s" % (c[0], c[1], n) for c, n in sorted(held.items())))
+    # Each value's two cards; with two faces, a card's twin shows the other.
+    twin = {}
+    for c, n in held.items():
+        for o, m in held.items():
+            if o != c and m.split(":")[0] == n.split(":")[0]:
+                twin[c] = o
+    if len(twin) != len(held):
+        log("the cards do not pair up by value: %s" % held)
+        return 1
+    revealed = []
+    while len(revealed) < len(held) // 2 and time.monotonic() < deadline:
+        s = player.look()
+        for c in held:
+            if c not in revealed and twin[c] not in revealed and tell(s, c) == held[c] and full_width(s, c):
+                revealed.append(c)
+    if len(revealed) < len(held) // 2:
+        log("the game did not turn up a card of each pair: %s" % revealed)
+        return 1
+    player.keep("pairs-revealed", s)
+    for c in revealed:
+        log("%s came up; picking %s" % (held[c], held[twin[c]]))
+        point(a.win, s, *cell_centre(s, twin[c]))
+        until = time.monotonic() + 5.0
+        while tell(player.look(), twin[c]) == "back":
+            if time.monotonic() > until:
+                log("the pick of %s did not turn the card" % (twin[c],))
+                return 1
+            time.sleep(0.02)
+    # Right picks win the round: every heart stays, and the next round's
+    # board comes up face up.
+    until = time.monotonic() + 15.0
+    while True:
+        s = player.look()
+        if is_game(s) and hearts(s) == 3 and sum(1 for c in cells(s) if tell(s, c) not in (None, "back")) >= 4:
+            break
+        if time.monotonic() > until:
+            log("after the picks: %s hearts, no new board" % hearts(s))
+            return 1
+    player.keep("pairs-won")
+    print(" ".join(sorted(held.values())))
+    return 0
+
+
 # ------------------------------------------------------------------- sound
 
 def wav_format(path):
@@ -1113,6 +1230,16 @@ def main():
     p.add_argument("--keys", action="store_true", help="pick with the card cursor, no pointer")
     p.add_argument("--shots")
     p.set_defaults(f=cmd_play)
+
+    p = sub.add_parser("pairs-round", help="one round of a deck of pairs, picked right")
+    p.add_argument("win")
+    p.add_argument("--sheet-a", required=True)
+    p.add_argument("--sheet-b", required=True)
+    p.add_argument("--level", type=int, default=2)
+    p.add_argument("--near", type=float, default=1500)
+    p.add_argument("--timeout", type=float, default=40)
+    p.add_argument("--shots")
+    p.set_defaults(f=cmd_pairs_round)
 
     p = sub.add_parser("sound", help="judge the recording between two times")
     p.add_argument("wav")

@@ -44,6 +44,11 @@
 #             board at all three levels and after a restart; renamed by
 #             keys, typed in the window; removed by keys, the built-in deck
 #             is back
+#   pairs     a folder with a pairs file (pictures with words in three
+#             scripts) dropped on the window becomes a deck of pairs; the
+#             deck box shows its Japanese name; at Normal the board shows
+#             pictures and words, and picking the other face of each card
+#             the game turns up wins the round
 #   ownpicker the deck box's Add tile: with no session bus it shows how to
 #             add pictures; with a file chooser portal (a stand-in on a
 #             private bus, VELKIN_FAKE_PORTAL) the pictures picked there
@@ -786,8 +791,68 @@ EOF
   close_game
 }
 
+# label_ink SHOT X: the share of light pixels on the name strip under the
+# deck box's entry whose centre is at X (the first row of your decks).
+label_crop() { /usr/bin/convert "$1" -crop "56x10+$(($2 - 28))+206" +repage "$3"; }
+label_ink() {
+  /usr/bin/convert "$1" -colorspace gray -threshold 60% -format '%[fx:mean]' info:
+}
+
+scenario_pairs() {
+  # A teacher's folder: four pictures on a light ground and a pairs file
+  # that pairs each with a word, one in Arabic and one in Japanese. Another
+  # deck named with question marks is what a name the font cannot show
+  # used to look like.
+  local name="どうぶつ" pics i
+  pics="$work/pics/$name"
+  mkdir -p "$pics" "$work/pics/marks"
+  local colours=("#e03030" "#3060e0" "#30a040" "#e0a020")
+  local shapes=("circle 150,200 150,110" "rectangle 80,110 220,290" "polygon 150,100 240,300 60,300"
+                "ellipse 150,200 100,60 0,360")
+  for i in 0 1 2 3; do
+    /usr/bin/convert -size 300x400 xc:'#f4f1ea' -fill "${colours[$i]}" -draw "${shapes[$i]}" "$pics/p$i.png"
+    /usr/bin/convert -size 300x400 xc:'#203040' -fill "${colours[$i]}" -draw "${shapes[$i]}" "$work/pics/marks/m$i.png"
+  done
+  printf 'picture;word\r\np0.png;red ball\r\np1.png;كلب\r\np2.png;さかな\r\np3.png;"sun, yellow"\r\n' >"$pics/pairs.csv"
+  ln -sfn "$data" "$run/data"
+  (cd "$run" && "$velkin" --add-deck "$work/pics/marks" >/dev/null) || fail "the other deck was not made"
+  mv "$run/decks/marks" "$run/decks/qq" && sed -i 's/^name .*/name ????/' "$run/decks/qq/deck.txt"
+
+  start_game
+  menu_at_rest
+  "$E2E_PYTHON" "$E2E_DIR/xdnd_drop.py" "$win" 320 240 "$pics" || fail "the window did not take the drop"
+  wait_for 20 "the deck of pairs" grep -q "^New deck \"$name\" with 4 pairs" "$work/game.out"
+  note "dropped: $(grep '^New deck' "$work/game.out")"
+
+  click $((640 - 38)) 38
+  sleep 0.5
+  shot pairs-box
+  # The second entry is the deck of pairs (names sort by their bytes).
+  label_crop "$work/pairs-box.png" 469 "$work/label-marks.png"
+  label_crop "$work/pairs-box.png" 533 "$work/label-pairs.png"
+  local ink diff
+  ink=$(label_ink "$work/label-pairs.png")
+  diff=$(/usr/bin/compare -metric AE -fuzz 20% "$work/label-marks.png" "$work/label-pairs.png" null: 2>&1)
+  note "the name's strip: $ink light, $diff pixels unlike the question marks' strip"
+  awk -v s="$ink" 'BEGIN { exit !(s > 0.08) }' || fail "no name under the deck of pairs"
+  [ "${diff%% *}" -gt 60 ] || fail "the name looks like question marks"
+
+  click 533 184
+  wait_for 5 "the choice to be kept" grep -qxF "$name" "$run/decks/.chosen"
+  # shellcheck disable=SC2086
+  click $NORMAL
+  game_started
+  local seen
+  seen=$(eye pairs-round "$win" --sheet-a "$run/decks/$name/Deck-hd.png" --sheet-b "$run/decks/$name/DeckB-hd.png" \
+    --shots "$work") || fail "the round of pairs was not won with right picks"
+  note "on the board: $seen"
+  # A picture and its word were both on the board.
+  grep -Eq '([0-3]):A.* \1:B' <<<"$seen" || fail "no picture with its word on the board: $seen"
+  close_game
+}
+
 case "$scenario" in
-startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus | owndeck | ownpicker)
+startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus | owndeck | ownpicker | pairs)
   "scenario_$scenario"
   ;;
 *)
