@@ -8,6 +8,7 @@
 //   bench_import import DIR DECKS [TAG]
 //   bench_import pictures DIR
 //   bench_import cancel DIR DECKS MS   (cancels the import after MS ms)
+//   bench_import make-words FILE       (a spreadsheet of 20 word pairs, many scripts)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -207,6 +208,22 @@ int Pictures(const std::string& dir) {
     return 0;
 }
 
+// Twenty pairs of words as a teacher's spreadsheet holds them: short and
+// long, in the scripts the cards must set.
+int MakeWords(const std::string& file) {
+    static const char* const kPairs[] = {
+        "chat;cat",          "maison;house",          "école maternelle;nursery school", "Wasser;water",
+        "вода;water (ru)",   "θάλασσα;sea",           "كلب;dog",                          "שלום;peace",
+        "पानी;water (hi)",    "水;water (zh)",         "さかな;fish",                       "학교;school",
+        "🍎;apple",          "la bibliothèque municipale;the town library", "el perro;the dog (es)",
+        "il gatto;the cat (it)", "huis;house (nl)",  "dziękuję;thank you",               "teşekkürler;thanks (tr)",
+        "xin chào;hello (vi)"};
+    std::ofstream out(file, std::ios::binary);
+    out << "word;translation\n";
+    for (const char* pair : kPairs) out << pair << "\n";
+    return out ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,11 +238,13 @@ int main(int argc, char** argv) {
         return Import(argv[2], argv[3], argc == 5 ? argv[4] : "");
     if (what == "cancel" && argc == 5) return Cancel(argv[2], argv[3], std::atoi(argv[4]));
     if (what == "pictures" && argc == 3) return Pictures(argv[2]);
+    if (what == "make-words" && argc == 3) return MakeWords(argv[2]);
     std::fprintf(stderr,
                  "usage: bench_import make DIR [COUNT [WIDTH HEIGHT]]\n"
                  "       bench_import make-png DIR [COUNT [WIDTH HEIGHT]]\n"
                  "       bench_import import DIR DECKS [TAG]\n"
                  "       bench_import pictures DIR\n"
-                 "       bench_import cancel DIR DECKS MS\n");
+                 "       bench_import cancel DIR DECKS MS\n"
+                 "       bench_import make-words FILE\n");
     return 2;
 }

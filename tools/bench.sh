@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build-bench/) and prints one table: tick
 # cost, replay against SDL2, idle CPU against a bare window, tick pacing,
-# start-up and memory, importing photos into a deck of your own. The window
+# start-up and memory, importing photos and a spreadsheet of words into decks of your own. The window
 # parts run in their own virtual display (Xvfb, Mesa's software OpenGL). The
 # web part builds the browser game into build-web/ and times first visits of
 # it in headless Chromium; the webdecks part times making a deck of 20
@@ -180,6 +180,14 @@ if want import && [ -x "$build/bench/bench_import" ]; then
     "$build/bench/bench_import" cancel "$work/pngs" "$work/decks" 1000 | collect || true
   done
   rm -rf "$work/pngs" "$work/decks"
+  # A deck of 20 word pairs from a spreadsheet alone: words set with Pango.
+  "$build/bench/bench_import" make-words "$work/Vocabulary.csv"
+  for rep in $(seq "$reps"); do
+    say "a deck of 20 word pairs, run $rep of $reps"
+    rm -rf "$work/decks"
+    "$build/bench/bench_import" import "$work/Vocabulary.csv" "$work/decks" words | collect
+  done
+  rm -rf "$work/decks"
 fi
 
 # ---- the window parts ----
@@ -376,6 +384,8 @@ x=$(m import_png16_extra_kb)
 row "7. import 20 PNGs of 5000x5000, 16 bits" "$(fmt "$(m import_png16_wall_ms)" '%.0f ms') (CPU $(fmt "$(m import_png16_cpu_ms)" '%.0f ms')), peak +$(fmt "$x" '%.0f kB')" "<= 100 MB" "$(verdict 'x <= 102400' "$x")"
 c=$(m import_cancel_ms)
 row "   cancelled after 1 s: stopped within" "$(fmt "$c" '%.0f ms')" "<= 500 ms" "$(verdict 'x <= 500' "$c")"
+w=$(m import_words_wall_ms)
+row "7. a deck of 20 word pairs (.csv alone)" "$(fmt "$w" '%.0f ms') (CPU $(fmt "$(m import_words_cpu_ms)" '%.0f ms'))" "<= 500 ms" "$(verdict 'x <= 500' "$w")"
 fi
 if want web; then
   kb() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" 'BEGIN { printf "%.2f MB", v / 1e6 }'; }

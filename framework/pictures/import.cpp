@@ -86,18 +86,17 @@ Loaded LoadOne(const std::string& path, MemoryBudget& budget, const std::atomic<
     return out;
 }
 
-// Reads and decodes `paths` on every core, up to four; a thread that cannot
+// job(0) to job(count - 1) on every core, up to four; a thread that cannot
 // start leaves its share to the others, and at the least to this one.
-std::vector<Loaded> LoadAll(const std::vector<std::string>& paths, MemoryBudget& budget,
-                            const std::atomic<bool>* cancel) {
+template <typename Job>
+std::vector<Loaded> OnEveryCore(std::size_t count, const std::atomic<bool>* cancel, Job job) {
     const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    std::vector<Loaded> loaded(paths.size());
+    std::vector<Loaded> loaded(count);
     std::atomic<std::size_t> ticket{0};
     auto work = [&] {
-        for (std::size_t i; (i = ticket++) < paths.size() && !(cancel && cancel->load());)
-            loaded[i] = LoadOne(paths[i], budget, cancel);
+        for (std::size_t i; (i = ticket++) < count && !(cancel && cancel->load());) loaded[i] = job(i);
     };
-    const std::size_t helpers = paths.empty() ? 0 : std::min<std::size_t>(cores, paths.size()) - 1;
+    const std::size_t helpers = count == 0 ? 0 : std::min<std::size_t>(cores, count) - 1;
     std::vector<std::thread> threads(helpers);
     for (std::thread& t : threads)
         if (!StartThread(t, work)) break;
@@ -105,6 +104,11 @@ std::vector<Loaded> LoadAll(const std::vector<std::string>& paths, MemoryBudget&
     for (std::thread& t : threads)
         if (t.joinable()) t.join();
     return loaded;
+}
+
+std::vector<Loaded> LoadAll(const std::vector<std::string>& paths, MemoryBudget& budget,
+                            const std::atomic<bool>* cancel) {
+    return OnEveryCore(paths.size(), cancel, [&](std::size_t i) { return LoadOne(paths[i], budget, cancel); });
 }
 
 // A pairs file bigger than this is not a list of twenty pairs.
@@ -136,17 +140,25 @@ DeckReport ImportPairs(ImportPlan plan, DeckRequest request) {
         report.problem = pairs.problem;
         return report;
     }
-    // Each picture named once, however many sides show it, decoded together.
+    // Each side once, however many pairs show it: the pictures decoded and
+    // the words set together, on every core (Pango and fontconfig take a
+    // layout a thread).
     const std::string folder = plan.pairsFile.substr(0, plan.pairsFile.find_last_of('/') + 1);
-    std::vector<std::string> names, paths;
+    std::vector<PairSide> sides;
     for (const DeckPair& pair : pairs.pairs)
         for (const PairSide* side : {&pair.a, &pair.b})
-            if (side->picture && std::find(names.begin(), names.end(), side->text) == names.end()) {
-                names.push_back(side->text);
-                paths.push_back(folder + side->text);
-            }
+            if (std::find(sides.begin(), sides.end(), *side) == sides.end()) sides.push_back(*side);
     MemoryBudget budget(kPictureMemory);
-    std::vector<Loaded> loaded = LoadAll(paths, budget, request.cancel);
+    std::vector<Loaded> loaded = OnEveryCore(sides.size(), request.cancel, [&](std::size_t i) {
+        if (sides[i].picture) return LoadOne(folder + sides[i].text, budget, request.cancel);
+        Loaded out;
+        try {
+            out.prepared = PrepareWords(sides[i].text, out.problem);
+        } catch (const std::bad_alloc&) {
+            out.problem = kNoMemory;
+        }
+        return out;
+    });
     if (request.cancel && request.cancel->load()) return CancelledDeck();
 
     PictureChoice choice;
@@ -158,14 +170,9 @@ DeckReport ImportPairs(ImportPlan plan, DeckRequest request) {
         bool usable = true;
         for (int i = 0; i < 2 && usable; ++i) {
             const PairSide& side = i == 0 ? pair.a : pair.b;
-            std::string problem;
-            if (side.picture) {
-                const Loaded& l = loaded[std::find(names.begin(), names.end(), side.text) - names.begin()];
-                problem = l.problem;
-                if (problem.empty()) faces[i] = l.prepared;
-            } else {
-                faces[i] = PrepareWords(side.text, problem);
-            }
+            const Loaded& l = loaded[static_cast<std::size_t>(std::find(sides.begin(), sides.end(), side) - sides.begin())];
+            const std::string& problem = l.problem;
+            if (problem.empty()) faces[i] = l.prepared;
             if (!problem.empty()) {
                 choice.notes.push_back(where + ": " + QuotedName(side.text) + " is " + problem + ".");
                 usable = false;

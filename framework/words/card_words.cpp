@@ -79,27 +79,51 @@ SetWords SetWordsIn(const std::string& text, int width, int height, int level) {
     pango_layout_set_alignment(l, PANGO_ALIGN_CENTER);
 
     // As large as fits: wrapped within the width, the lines within the height,
-    // and no word broken while a smaller size keeps it whole.
+    // and no word broken while a smaller size keeps it whole. Both grow more
+    // likely as the letters shrink, so the sizes (from the largest down, a
+    // step apart) are searched by halves.
     PangoRectangle ink{}, logical{};
-    double pixels = kLargestPixels * level;
-    for (; pixels >= kMinWordPixels * level; pixels -= kStepPixels * level) {
-        SetSize(l, pixels);
+    const int steps = static_cast<int>((kLargestPixels - kMinWordPixels) / kStepPixels);
+    auto sizeAt = [&](int k) { return (kLargestPixels - kStepPixels * k) * level; };
+    struct Fit {
+        bool fits = false, whole = false;
+    };
+    auto tryStep = [&](int k) {
+        SetSize(l, sizeAt(k));
         pango_layout_get_pixel_extents(l, &ink, &logical);
-        const bool fits = logical.height <= tall && ink.width <= room && ink.x >= 0;
+        Fit f;
+        f.fits = logical.height <= tall && ink.width <= room && ink.x >= 0;
         // A word cut across lines: the layout wrapped inside one.
-        bool whole = true;
+        f.whole = true;
         PangoLogAttr* attrs = nullptr;
         int count = 0;
         pango_layout_get_log_attrs(l, &attrs, &count);
         for (GSList* line = pango_layout_get_lines_readonly(l); line; line = line->next) {
             const int start = static_cast<PangoLayoutLine*>(line->data)->start_index;
             const long at = g_utf8_pointer_to_offset(text.c_str(), text.c_str() + start);
-            if (at > 0 && at < count && !attrs[at].is_line_break && !attrs[at].is_white) whole = false;
+            if (at > 0 && at < count && !attrs[at].is_line_break && !attrs[at].is_white) f.whole = false;
         }
         g_free(attrs);
-        if (fits && (whole || pixels - kStepPixels * level < kMinWordPixels * level)) break;
-    }
-    if (pixels < kMinWordPixels * level || logical.height > tall || ink.width > room) {
+        return f;
+    };
+    // The first step at which `wanted` holds; past the last, none.
+    auto firstStep = [&](auto wanted) {
+        int low = 0, high = steps + 1;
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (wanted(tryStep(mid)))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
+    };
+    int chosen = firstStep([](Fit f) { return f.fits && f.whole; });
+    // A word too long for a line at any size is broken, as large as fits.
+    if (chosen > steps) chosen = std::min(firstStep([](Fit f) { return f.fits; }), steps);
+    const Fit f = tryStep(chosen);
+    const double pixels = sizeAt(chosen);
+    if (!f.fits) {
         out.problem = "too long to fit on a card";
         return out;
     }
