@@ -153,6 +153,21 @@ TEST(OwnDecks, ADropBecomesADeckThatIsChosenAndKeptAcrossARestart) {
     EXPECT_TRUE(again.own().Notice().empty());
 }
 
+TEST(OwnDecks, ADroppedSpreadsheetBecomesADeckOfWordPairsWhoseFacesBAreLoadedWhenChosen) {
+    TempDir home, files;
+    const std::string csv = files / "Vocabulaire.csv";
+    const std::string text = "word;translation\nchat;cat\nchien;dog\nmaison;house\n";
+    WriteFile(csv, Bytes(text.begin(), text.end()));
+    OwnGame g(home);
+    g.h.hl.drops = {csv};
+    g.h.Tick();
+    ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
+    EXPECT_EQ(g.own().Notice().rfind("New deck \"Vocabulaire\" with 3 pairs.", 0), 0u) << g.own().Notice();
+    g.own().Choose(0);
+    EXPECT_EQ(g.LastDeckSheet(), home / "decks/Vocabulaire/DeckB-hd.png");
+    EXPECT_TRUE(g.h.app->Img[ImgDeckB]);
+}
+
 TEST(OwnDecks, RemovingByKeysAsksFirstThenGoesBackToTheBuiltInDeck) {
     TempDir home, pictures;
     OwnGame g(home);
