@@ -31,6 +31,8 @@ WORDS=(
 # headless. Node.js and npm are taken from Debian only where there are none.
 WEB=(
   cmake ninja-build libstb-dev emscripten chromium
+  # the page sets words and names with the canvas, in the system's fonts
+  fonts-noto-core fonts-wqy-microhei fonts-noto-color-emoji
 )
 
 # The asset generator (tools/assetgen) and its check: Cairo and the DejaVu
