@@ -409,6 +409,33 @@ mergeInto(LibraryManager.library, {
         _free(name);
       }
     },
+    // A pair of a deck of pairs: each face {rgba, width, height, label,
+    // words}, upright straight RGBA rows, `words` true for words the page
+    // set at size(); `line` numbers the pair in the game's notes. True
+    // while more pairs are wanted.
+    pair: function (a, b, line) {
+      var pixelsA = _malloc(a.rgba.length);
+      var pixelsB = pixelsA ? _malloc(b.rgba.length) : 0;
+      if (!pixelsB) {
+        if (pixelsA) _free(pixelsA);
+        velkinDecks.skip(a.label, 'too big for the memory left');
+        return true;
+      }
+      var labelA = allocateUTF8(a.label);
+      var labelB = allocateUTF8(b.label);
+      try {
+        // After the allocations: they may have grown the memory, and the view.
+        HEAPU8.set(a.rgba, pixelsA);
+        HEAPU8.set(b.rgba, pixelsB);
+        return _velkin_deck_pair(pixelsA, a.rgba.length, a.width, a.height, labelA, a.words ? 1 : 0,
+                                 pixelsB, b.rgba.length, b.width, b.height, labelB, b.words ? 1 : 0, line) !== 0;
+      } finally {
+        _free(pixelsA);
+        _free(pixelsB);
+        _free(labelA);
+        _free(labelB);
+      }
+    },
     skip: function (label, problem) {
       var name = allocateUTF8(label);
       var why = allocateUTF8(problem);
@@ -430,25 +457,49 @@ mergeInto(LibraryManager.library, {
       _free(id);
       _free(text);
     },
-    // The decks there are, [{folder, name}], for the page to propose a name.
+    // The deck in `folder` (the one named `oldFolder` was opened to make
+    // it) takes that one's place, under `name`; false when either is gone.
+    replace: function (oldFolder, folder, name) {
+      var from = allocateUTF8(oldFolder);
+      var to = allocateUTF8(folder);
+      var text = allocateUTF8(name);
+      var done = _velkin_deck_replace(from, to, text) !== 0;
+      _free(from);
+      _free(to);
+      _free(text);
+      return done;
+    },
+    // The decks there are, [{folder, name, faces}], for the page to propose
+    // a name and to open a deck of pairs (faces 2) again.
     decks: function () {
       var all = [];
       try {
         FS.readdir(velkinDecks.root).forEach(function (folder) {
           if (folder[0] === '.') return;
-          var name = '';
+          var name = '', faces = 1;
           try {
-            var m = /^name (.*)$/m.exec(FS.readFile(velkinDecks.root + '/' + folder + '/deck.txt', { encoding: 'utf8' }));
+            var manifest = FS.readFile(velkinDecks.root + '/' + folder + '/deck.txt', { encoding: 'utf8' });
+            var m = /^name (.*)$/m.exec(manifest);
             if (m) name = m[1];
+            if (/^faces 2$/m.test(manifest)) faces = 2;
           } catch (e) {
             // A broken deck still takes its folder's name.
           }
-          all.push({ folder: folder, name: name });
+          all.push({ folder: folder, name: name, faces: faces });
         });
       } catch (e) {
         // No folder: no decks.
       }
       return all;
+    },
+    // A file of the deck in `folder`, its bytes; null when it is not there.
+    read: function (folder, file) {
+      if (folder.indexOf('/') >= 0 || folder[0] === '.' || file.indexOf('/') >= 0) return null;
+      try {
+        return FS.readFile(velkinDecks.root + '/' + folder + '/' + file);
+      } catch (e) {
+        return null;
+      }
     },
   },
 });
