@@ -450,6 +450,11 @@
     });
   };
 
+  // The deck editor's pictures (web/deck_editor.js) come the same way:
+  // {rgba, width, height}, or {problem}.
+  Module.velkinDecodePicture = (file, smallest) => decode({ file, label: file.name }, smallest)
+    .catch(() => ({ problem: 'not a picture this browser can open' }));
+
   function decodeSomewhere(file, head, width, height, limit) {
     const w = decodingWorker();
     if (!w) return decodeHere(file, width, height, limit);

@@ -1,0 +1,1299 @@
+// The page's editor of decks of pairs: a dialog outside the game's canvas
+// (opened by a button beside the picture picker's) where a teacher makes a
+// deck whose pairs match two different faces, a picture with its word, a
+// word with its translation, a picture with another picture. Pictures come
+// from the file picker or the camera, decoded as web/own_decks.js decodes
+// them, and are cropped here to the card's 3:4 window, moved and zoomed as
+// the teacher likes; words are set with the canvas in the deck's style.
+// Words come typed, or from a spreadsheet's .csv. A deck of pairs made
+// before opens again: its pictures are taken back from its largest sheets,
+// its words from its pairs.json; saved, it takes the old one's place.
+(function () {
+  'use strict';
+
+  // The game's limits (framework/decks/pairs_file.h).
+  const kMaxPairs = 20;
+  const kMinPairs = 2;
+  // A crop may zoom in this far; pictures are decoded large enough for it.
+  const kMaxZoom = 4;
+  const kZoomStep = 0.25;
+  // A card in card units, and where the photo window sits in it
+  // (framework/decks/card_art.cpp): the game hands its size at the largest
+  // cards, size(), whose level follows from the window's height.
+  const kCardW = 48, kCardH = 64;
+  const kBody = { x: 1.5, y: 1.5, w: 45, h: 60, r: 5 };
+  const kWindow = { x: 4.5, y: 5.5, w: 39, h: 52, r: 3.5 };
+  const kGround = 'rgb(228, 241, 232)';  // the face's light ground under a photo
+  // Words as the desktop sets them (framework/words/card_words.cpp): sizes
+  // in pixels at the smallest cards, times the level.
+  const kInk = 'rgb(40, 44, 60)';
+  const kLargestPixels = 22, kSmallestPixels = 7, kStepPixels = 0.5;
+  const kMaxWordChars = 200;
+  const kTooLong = 'too long to fit on a card: shorten it';
+
+  const decks = () => window.Module && Module.velkinDecks;
+  const ready = () => !!(decks() && decks().ready);
+
+  // ---- words on a card ----
+
+  const segmenter = (granularity) =>
+    (typeof Intl === 'object' && typeof Intl.Segmenter === 'function' ? new Intl.Segmenter(undefined, { granularity }) : null);
+  const wordSegments = segmenter('word');
+  const graphemeSegments = segmenter('grapheme');
+  // Scripts written without spaces: a line may end between any two of their words.
+  const kUnspaced = /[\u0E00-\u0EFF\u1000-\u109F\u1780-\u17FF\u2E80-\u9FFF\uF900-\uFAFF\uFF66-\uFF9F]|[\u{20000}-\u{3FFFF}]/u;
+  const kBreakAfter = /[-\u2010\u2013\u2014\/\u3001\u3002\uFF0C\uFF01\uFF1F]$/u;
+  // Marks no line starts with: closing brackets, stops, commas.
+  const kNoBreakBefore = /^[\p{Pe}\p{Pf}\p{Po}]/u;
+  const kRightToLeft = /[\p{Script=Hebrew}\p{Script=Arabic}\p{Script=Syriac}\p{Script=Thaana}\p{Script=Nko}]/u;
+
+  // The text in pieces a line may end after, each with its spaces.
+  function pieces(text) {
+    const out = [];
+    let current = '', before = null;
+    if (!wordSegments) {
+      for (const c of text.split(/(\s+)/u)) {
+        if (!c) continue;
+        if (/^\s/u.test(c)) current += c;
+        else for (const ch of Array.from(c)) {
+          if (current && (/\s$/u.test(current) || kUnspaced.test(ch) || kUnspaced.test(current.slice(-1)))) {
+            out.push(current);
+            current = '';
+          }
+          current += ch;
+        }
+      }
+      if (current) out.push(current);
+      return out;
+    }
+    for (const s of wordSegments.segment(text)) {
+      const space = /^\s+$/u.test(s.segment);
+      if (current && !space && before &&
+          (before.space || (before.wordLike && s.isWordLike) || (s.isWordLike && kBreakAfter.test(before.text)) ||
+           (kUnspaced.test(before.text) && kUnspaced.test(s.segment) && !kNoBreakBefore.test(s.segment)))) {
+        out.push(current);
+        current = '';
+      }
+      current += s.segment;
+      before = { space, wordLike: s.isWordLike, text: s.segment };
+    }
+    if (current) out.push(current);
+    return out;
+  }
+
+  const graphemes = (text) => (graphemeSegments ? Array.from(graphemeSegments.segment(text), (s) => s.segment) : Array.from(text));
+
+  function inkWidth(g, text) {
+    const m = g.measureText(text);
+    return m.actualBoundingBoxLeft + m.actualBoundingBoxRight;
+  }
+
+  // Lines of the text at the context's font within `room`: between words,
+  // and inside a word too long for a line alone only where `breakWords`.
+  function lines(g, text, room, breakWords) {
+    let units = pieces(text);
+    if (breakWords) units = units.flatMap((u) => (inkWidth(g, u.trimEnd()) > room ? graphemes(u) : [u]));
+    const out = [];
+    let line = '';
+    for (const u of units) {
+      if (line.trim() && inkWidth(g, (line + u).trimEnd()) > room) {
+        out.push(line.trimEnd());
+        line = u.trimStart();
+      } else {
+        line += u;
+      }
+    }
+    if (line.trim()) out.push(line.trimEnd());
+    return out;
+  }
+
+  // Where each line goes, or null when they do not fit.
+  function placeLines(g, all, px, room, tall) {
+    const placed = [];
+    let height = 0;
+    for (const text of all) {
+      const m = g.measureText(text);
+      if (m.actualBoundingBoxLeft + m.actualBoundingBoxRight > room) return null;
+      const ascent = Math.max(m.fontBoundingBoxAscent || 0.93 * px, m.actualBoundingBoxAscent);
+      const descent = Math.max(m.fontBoundingBoxDescent || 0.24 * px, m.actualBoundingBoxDescent);
+      placed.push({ text, left: m.actualBoundingBoxLeft, width: m.actualBoundingBoxLeft + m.actualBoundingBoxRight, ascent, descent });
+      height += ascent + descent;
+    }
+    return height <= tall ? { placed, height } : null;
+  }
+
+  // `text` set in a window of `size`: centred, wrapped between words, as
+  // large as fits, dark on a clear ground. {canvas, pixels} or {problem}.
+  function setWords(text, size) {
+    if (!text.trim()) return { problem: 'empty' };
+    const level = size.height / kWindow.h;
+    const margin = Math.max(1, level);
+    const room = size.width - 2 * margin, tall = size.height - 2 * margin;
+    const canvas = document.createElement('canvas');
+    canvas.width = size.width;
+    canvas.height = size.height;
+    const g = canvas.getContext('2d', { willReadFrequently: true });
+    const first = /\p{L}/u.exec(text);
+    g.direction = first && kRightToLeft.test(first[0]) ? 'rtl' : 'ltr';
+    g.textAlign = 'left';
+    g.textBaseline = 'alphabetic';
+    const smallest = kSmallestPixels * level, step = kStepPixels * level;
+    for (let px = kLargestPixels * level; px >= smallest - 1e-6; px -= step) {
+      g.font = `bold ${px}px sans-serif`;
+      // A word is broken only where no size keeps it whole.
+      const fit = placeLines(g, lines(g, text, room, px - step < smallest - 1e-6), px, room, tall);
+      if (!fit) continue;
+      g.fillStyle = kInk;
+      let y = margin + (tall - fit.height) / 2;
+      for (const line of fit.placed) {
+        g.fillText(line.text, margin + (room - line.width) / 2 + line.left, y + line.ascent);
+        y += line.ascent + line.descent;
+      }
+      return { canvas, pixels: px };
+    }
+    return { problem: kTooLong };
+  }
+
+  // ---- pictures ----
+
+  const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
+
+  // The crop in the picture's pixels: the card's shape at its zoom about its
+  // centre, kept inside the picture.
+  function cropRect(source, crop, size) {
+    const aspect = size.width / size.height;
+    const fullW = Math.min(source.width, source.height * aspect);
+    const w = fullW / crop.zoom, h = fullW / aspect / crop.zoom;
+    const cx = clamp(crop.x * source.width, w / 2, source.width - w / 2);
+    const cy = clamp(crop.y * source.height, h / 2, source.height - h / 2);
+    return { x: cx - w / 2, y: cy - h / 2, w, h };
+  }
+  // The crop's centre kept where the picture still covers the window.
+  function settleCrop(source, crop, size) {
+    crop.zoom = clamp(crop.zoom, 1, kMaxZoom);
+    const r = cropRect(source, crop, size);
+    crop.x = (r.x + r.w / 2) / source.width;
+    crop.y = (r.y + r.h / 2) / source.height;
+  }
+
+  function canvasOf(width, height) {
+    const c = document.createElement('canvas');
+    c.width = width;
+    c.height = height;
+    return c;
+  }
+
+  // The card's picture: the crop at exactly the window's size.
+  function cropFace(source, crop, size) {
+    const face = canvasOf(size.width, size.height);
+    const g = face.getContext('2d', { willReadFrequently: true });
+    g.imageSmoothingEnabled = true;
+    g.imageSmoothingQuality = 'high';
+    const r = cropRect(source, crop, size);
+    g.drawImage(source, r.x, r.y, r.w, r.h, 0, 0, size.width, size.height);
+    return face;
+  }
+
+  async function decodeFile(file, size) {
+    if (!Module.velkinDecodePicture) return { problem: 'not a picture this browser can open' };
+    const r = await Module.velkinDecodePicture(file, { width: size.width * kMaxZoom, height: size.height * kMaxZoom });
+    if (!r.rgba) return { problem: r.problem || 'not a picture this browser can open' };
+    const source = canvasOf(r.width, r.height);
+    source.getContext('2d').putImageData(
+      new ImageData(new Uint8ClampedArray(r.rgba.buffer, r.rgba.byteOffset, r.rgba.length), r.width, r.height), 0, 0);
+    return { source };
+  }
+
+  // A card as the game draws it, the face in its window: the previews.
+  function roundedPath(g, x, y, w, h, r) {
+    g.beginPath();
+    g.moveTo(x + r, y);
+    g.arcTo(x + w, y, x + w, y + h, r);
+    g.arcTo(x + w, y + h, x, y + h, r);
+    g.arcTo(x, y + h, x, y, r);
+    g.arcTo(x, y, x + w, y, r);
+    g.closePath();
+  }
+  function drawCard(canvas, face, cssWidth) {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.round(cssWidth * ratio), h = Math.round((cssWidth * kCardH / kCardW) * ratio);
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    canvas.style.width = `${cssWidth}px`;
+    canvas.style.height = `${(cssWidth * kCardH) / kCardW}px`;
+    const g = canvas.getContext('2d');
+    const u = w / kCardW;
+    g.clearRect(0, 0, w, h);
+    roundedPath(g, kBody.x * u, kBody.y * u, kBody.w * u, kBody.h * u, kBody.r * u);
+    const body = g.createLinearGradient(0, kBody.y * u, 0, (kBody.y + kBody.h) * u);
+    body.addColorStop(0, '#ffffff');
+    body.addColorStop(1, '#f3ecdc');
+    g.fillStyle = body;
+    g.fill();
+    g.lineWidth = 1.5 * u;
+    g.strokeStyle = 'rgb(41, 100, 60)';
+    g.stroke();
+    roundedPath(g, kWindow.x * u, kWindow.y * u, kWindow.w * u, kWindow.h * u, kWindow.r * u);
+    g.fillStyle = kGround;
+    g.fill();
+    if (face) {
+      g.save();
+      g.clip();
+      g.imageSmoothingQuality = 'high';
+      g.drawImage(face, kWindow.x * u, kWindow.y * u, kWindow.w * u, kWindow.h * u);
+      g.restore();
+    }
+    g.lineWidth = u;
+    g.strokeStyle = 'rgba(63, 154, 92, 0.45)';
+    g.stroke();
+  }
+
+  // Two faces are one when their pixels are.
+  function pixelKey(face) {
+    const d = face.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, face.width, face.height).data;
+    let h1 = 0x811c9dc5, h2 = 0;
+    for (let i = 0; i < d.length; ++i) {
+      h1 = Math.imul(h1 ^ d[i], 0x01000193);
+      h2 = (h2 * 31 + d[i]) | 0;
+    }
+    return `p:${(h1 >>> 0).toString(16)}:${(h2 >>> 0).toString(16)}`;
+  }
+
+  // ---- a spreadsheet of words ----
+
+  // As the game reads a pairs file (framework/decks/pairs_file.cpp), every
+  // cell a word: the first line's separator, quoted cells, an optional line
+  // of column titles. {pairs: [[a, b, line]], notes} or {problem}.
+  function readCsv(bytes) {
+    let text;
+    try {
+      text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch (e) {
+      return { problem: 'The file is not UTF-8 text: save it from the spreadsheet as "CSV UTF-8".' };
+    }
+    if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
+    const kinds = ['\t', ';', ','];
+    const counts = [0, 0, 0];
+    let quoted = false;
+    for (const c of text) {
+      if (c === '"') quoted = !quoted;
+      if (quoted) continue;
+      if (c === '\n' || c === '\r') break;
+      const k = kinds.indexOf(c);
+      if (k >= 0) ++counts[k];
+    }
+    let separator = kinds[counts.findIndex((n) => n === 1)];
+    if (!separator) {
+      let best = 2;
+      for (let k = 2; k >= 0; --k) if (counts[k] >= counts[best] && counts[k] > 0) best = k;
+      separator = kinds[best];
+    }
+    const records = [];
+    let record = { cells: [], line: 1 }, cell = '', wasQuoted = false, line = 1;
+    quoted = false;
+    const endCell = () => {
+      record.cells.push(cell);
+      cell = '';
+      wasQuoted = false;
+    };
+    const endRecord = () => {
+      endCell();
+      records.push(record);
+      record = { cells: [], line };
+    };
+    for (let i = 0; i < text.length; ++i) {
+      const c = text[i];
+      if (quoted) {
+        if (c === '"' && text[i + 1] === '"') {
+          cell += '"';
+          ++i;
+        } else if (c === '"') {
+          quoted = false;
+        } else {
+          if (c === '\n') ++line;
+          cell += c;
+        }
+      } else if (c === '"' && cell === '' && !wasQuoted) {
+        quoted = wasQuoted = true;
+      } else if (c === separator) {
+        endCell();
+      } else if (c === '\r' && text[i + 1] === '\n') {
+        continue;
+      } else if (c === '\n' || c === '\r') {
+        ++line;
+        endRecord();
+      } else {
+        cell += c;
+      }
+    }
+    if (cell !== '' || record.cells.length || wasQuoted) endRecord();
+
+    const clean = (s) => s.replace(/[\u0000-\u001f\u007f]/g, ' ').replace(/\s+/gu, ' ').trim();
+    const titles = [['front', 'back'], ['face a', 'face b'], ['side a', 'side b'], ['a', 'b'], ['picture', 'word'],
+      ['image', 'word'], ['picture', 'name'], ['image', 'text'], ['word', 'translation'], ['question', 'answer'],
+      ['term', 'definition'], ['first', 'second']];
+    const out = { pairs: [], notes: [] };
+    let first = true, extra = 0;
+    for (const r of records) {
+      while (r.cells.length > 2 && !clean(r.cells[r.cells.length - 1])) r.cells.pop();
+      if (r.cells.every((c) => !clean(c))) continue;
+      if (first) {
+        first = false;
+        const [a, b] = r.cells.map((c) => clean(c).toLowerCase());
+        if (r.cells.length === 2 && titles.some(([x, y]) => (a === x && b === y) || (a === y && b === x))) continue;
+      }
+      if (r.cells.length !== 2) {
+        out.notes.push(`Line ${r.line} has ${r.cells.length} ${r.cells.length === 1 ? 'cell' : 'cells'}: a pair needs two.`);
+        continue;
+      }
+      const [a, b] = r.cells.map((c) => Array.from(clean(c)).slice(0, kMaxWordChars).join(''));
+      if (!a || !b) {
+        out.notes.push(`Line ${r.line}: the ${a ? 'second' : 'first'} side is empty.`);
+        continue;
+      }
+      const same = out.pairs.find(([x, y]) => (x === a && y === b) || (x === b && y === a));
+      if (same) {
+        out.notes.push(`Line ${r.line} is the same pair as line ${same[2]}, so it is used once.`);
+        continue;
+      }
+      out.pairs.push([a, b, r.line]);
+    }
+    return out;
+  }
+
+  // ---- the dialog ----
+
+  const style = document.createElement('style');
+  // As the deck name's dialog (web/own_decks.js): targets of 44 px, a
+  // yellow ring on the focused control. The page is the game's, with no
+  // scrolling or selection: the dialog takes both back for itself.
+  style.textContent = `
+    #pair-deck { position: fixed; left: 94px; bottom: 2px; width: 44px; height: 44px; margin: 0;
+                 box-sizing: border-box; padding: 8px; border-radius: 8px; cursor: pointer;
+                 border: 1px solid rgba(255, 255, 255, 0.45); background: rgba(10, 10, 40, 0.6);
+                 color: #fff; touch-action: manipulation; }
+    #pair-deck:hover { background: rgba(40, 40, 100, 0.8); }
+    #pair-deck:focus-visible { outline: 3px solid #ffff00; outline-offset: 1px; }
+    #pair-deck[hidden] { display: none; }
+    #pair-deck svg { display: block; width: 100%; height: 100%; }
+    #pair-editor { box-sizing: border-box; width: min(900px, calc(100vw - 16px)); max-width: none;
+                   max-height: calc(100vh - 16px); max-height: calc(100dvh - 16px); padding: 0; border: 0;
+                   border-radius: 10px; background: #2c2c5c; color: #f0f0ff; font: 16px/1.4 sans-serif;
+                   overflow: auto; overscroll-behavior: contain; touch-action: pan-x pan-y;
+                   user-select: text; -webkit-user-select: text; }
+    #pair-editor::backdrop { background: rgba(0, 0, 20, 0.6); }
+    #pair-editor .main { padding: 14px 18px 6px; }
+    #pair-editor h2 { margin: 0 0 10px; font-size: 20px; }
+    #pair-editor h3 { margin: 18px 0 8px; font-size: 17px; }
+    #pair-editor .top { display: grid; grid-template-columns: repeat(auto-fit, minmax(210px, 1fr)); gap: 10px 14px;
+                        align-items: end; }
+    #pair-editor label.field { display: block; margin-bottom: 4px; }
+    #pair-editor input[type="text"], #pair-editor select {
+      box-sizing: border-box; width: 100%; min-height: 44px; padding: 6px 10px; font: inherit;
+      border-radius: 6px; border: 1px solid #9090c0; background: #fff; color: #14142c; }
+    #pair-editor input[aria-invalid="true"] { border: 2px solid #ff9090; }
+    #pair-editor button { min-width: 44px; min-height: 44px; padding: 0 14px; font: inherit; border-radius: 6px;
+                          border: 1px solid #9090c0; background: #40407a; color: #fff; cursor: pointer;
+                          touch-action: manipulation; }
+    #pair-editor button:hover:not(:disabled) { background: #52529a; }
+    #pair-editor button:disabled { opacity: 0.5; cursor: default; }
+    #pair-editor button.go { background: #2f7d32; border-color: #80c080; }
+    #pair-editor button.go:hover:not(:disabled) { background: #3a9440; }
+    #pair-editor :focus-visible { outline: 3px solid #ffff00; outline-offset: 1px; }
+    #pair-editor .hint { margin: 4px 0 0; color: #c8c8e0; font-size: 14px; }
+    #pair-editor .count { font-weight: normal; color: #c8c8e0; }
+    #pair-editor ol.pairs { list-style: none; margin: 0; padding: 0; display: grid; gap: 8px;
+                            grid-template-columns: repeat(auto-fill, minmax(250px, 1fr)); }
+    #pair-editor ol.pairs li { display: flex; align-items: center; gap: 8px; padding: 6px 8px;
+                               border-radius: 8px; background: #232350; border: 2px solid transparent; }
+    #pair-editor ol.pairs li.changing { border-color: #ffff00; }
+    #pair-editor .number { min-width: 1.6em; text-align: right; font-weight: bold; }
+    #pair-editor .cards { display: flex; gap: 4px; }
+    #pair-editor .cards canvas { display: block; }
+    #pair-editor .tools { display: grid; grid-template-columns: 44px 44px; gap: 4px; margin-left: auto; }
+    #pair-editor .tools button { padding: 0; font-size: 20px; line-height: 1; }
+    #pair-editor .none { margin: 0; color: #c8c8e0; }
+    #pair-editor .sides { display: grid; grid-template-columns: repeat(auto-fit, minmax(270px, 1fr)); gap: 12px; }
+    #pair-editor fieldset.side { margin: 0; min-width: 0; padding: 6px 12px 12px; border: 1px solid #6a6aa8;
+                                 border-radius: 8px; }
+    #pair-editor legend { padding: 0 4px; font-weight: bold; }
+    #pair-editor .kind { display: flex; flex-wrap: wrap; gap: 8px; border: 0; margin: 0 0 8px; padding: 0; }
+    #pair-editor .kind label { display: inline-flex; align-items: center; gap: 8px; min-height: 44px;
+                               padding: 0 12px; border-radius: 6px; border: 1px solid #6a6aa8; cursor: pointer; }
+    #pair-editor .kind label:has(input:checked) { background: #40407a; border-color: #d0d0ff; }
+    #pair-editor .kind input { width: 20px; height: 20px; margin: 0; accent-color: #ffff00; }
+    #pair-editor .face { display: flex; flex-wrap: wrap; gap: 10px 14px; align-items: flex-start; }
+    #pair-editor .edit { flex: 1 1 170px; min-width: 0; }
+    #pair-editor .buttons { display: flex; flex-wrap: wrap; gap: 8px; }
+    #pair-editor .area { display: block; margin-top: 8px; touch-action: none; cursor: grab; border-radius: 4px;
+                         max-width: 100%; }
+    #pair-editor .area:active { cursor: grabbing; }
+    #pair-editor .zoom { display: flex; align-items: center; gap: 6px; margin-top: 6px; }
+    #pair-editor .zoom input { flex: 1; min-width: 60px; height: 44px; margin: 0; accent-color: #ffff00; }
+    #pair-editor figure { flex: none; margin: 0; text-align: center; font-size: 13px; color: #c8c8e0; }
+    #pair-editor figure canvas { display: block; margin: 0 auto 2px; }
+    #pair-editor .problem { margin: 6px 0 0; color: #ffb4b4; }
+    #pair-editor .problem:empty { display: none; }
+    #pair-editor .form-answers { display: flex; flex-wrap: wrap; gap: 10px; margin-top: 12px; }
+    #pair-editor .foot { position: sticky; bottom: 0; display: flex; flex-wrap: wrap; align-items: center;
+                         gap: 6px 12px; padding: 10px 18px; background: #22224a; border-top: 1px solid #50508a; }
+    #pair-editor .texts { flex: 1 1 260px; min-width: 0; }
+    #pair-editor .status { margin: 0; max-height: 22vh; overflow: auto; white-space: pre-line; }
+    #pair-editor .why { margin: 0; color: #ffe08a; }
+    #pair-editor .why:empty { display: none; }
+    #pair-editor .answers { display: flex; gap: 10px; margin-left: auto; }
+    #pair-editor .unseen { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%);
+                           white-space: nowrap; }
+    #pair-editor [hidden] { display: none !important; }
+    @media (max-width: 480px) {
+      #pair-editor .main { padding: 12px 12px 4px; }
+      #pair-editor .foot { padding: 8px 12px; }
+    }
+    @media (max-width: 480px), (max-height: 500px) {
+      #pair-editor .foot { gap: 4px 10px; padding-top: 6px; padding-bottom: 6px; }
+      #pair-editor .texts { font-size: 14px; line-height: 1.3; }
+      #pair-editor .status { max-height: 2.6em; }
+    }`;
+  document.head.appendChild(style);
+
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = 'pair-deck';
+  button.title = 'Make a deck of pairs';
+  button.setAttribute('aria-label', 'Make a deck of pairs');
+  button.hidden = true;
+  button.innerHTML = '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" ' +
+    'stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" focusable="false">' +
+    '<rect x="2" y="5" width="9" height="13" rx="1.5"/><rect x="13" y="5" width="9" height="13" rx="1.5"/>' +
+    '<path d="M4.5 14l2-3 2 3M15.5 10h4M15.5 13h3"/></svg>';
+
+  const sideHtml = (s, which) => `
+    <fieldset class="side" data-side="${s}" aria-describedby="pe-${s}-problem">
+      <legend>${which} card</legend>
+      <fieldset class="kind"><legend class="unseen">The ${which.toLowerCase()} card shows</legend>
+        <label><input type="radio" name="pe-${s}-kind" value="picture">A picture</label>
+        <label><input type="radio" name="pe-${s}-kind" value="words">Words</label>
+      </fieldset>
+      <div class="face">
+        <div class="edit">
+          <div class="words">
+            <label class="field" for="pe-${s}-words">Words on the ${which.toLowerCase()} card</label>
+            <input id="pe-${s}-words" type="text" maxlength="${kMaxWordChars}" autocomplete="off"
+                   aria-describedby="pe-${s}-problem">
+          </div>
+          <div class="picture">
+            <div class="buttons">
+              <button type="button" class="choose">Choose a picture</button>
+              <button type="button" class="camera">Take a photo</button>
+            </div>
+            <input type="file" class="file-choose" accept="image/*" hidden>
+            <input type="file" class="file-camera" accept="image/*" capture="environment" hidden>
+            <p class="hint picture-name" aria-live="polite"></p>
+            <div class="crop" hidden>
+              <canvas class="area" tabindex="0" role="application"
+                      aria-label="Crop of the ${which.toLowerCase()} card's picture"
+                      aria-describedby="pe-${s}-crop-help"></canvas>
+              <p class="hint" id="pe-${s}-crop-help">Drag the frame, or move it with the arrow keys; + and − zoom.</p>
+              <div class="zoom">
+                <button type="button" class="zoom-out" aria-label="Zoom out">−</button>
+                <label class="unseen" for="pe-${s}-zoom">Zoom</label>
+                <input id="pe-${s}-zoom" type="range" min="1" max="${kMaxZoom}" step="0.05" value="1">
+                <button type="button" class="zoom-in" aria-label="Zoom in">+</button>
+              </div>
+            </div>
+          </div>
+        </div>
+        <figure><canvas class="preview" role="img" aria-label="Preview of the ${which.toLowerCase()} card"></canvas>
+          <figcaption>On the card</figcaption></figure>
+      </div>
+      <p class="problem" id="pe-${s}-problem"></p>
+    </fieldset>`;
+
+  const dialog = document.createElement('dialog');
+  dialog.id = 'pair-editor';
+  dialog.setAttribute('aria-labelledby', 'pe-title');
+  dialog.innerHTML = `<div class="main">
+      <h2 id="pe-title">A deck of pairs</h2>
+      <div class="top">
+        <div><label class="field" for="pe-which">Deck</label><select id="pe-which"></select></div>
+        <div><label class="field" for="pe-name">Deck name</label>
+          <input id="pe-name" type="text" maxlength="120" autocomplete="off" spellcheck="false"></div>
+        <div><button type="button" class="csv">Open a .csv file of words</button>
+          <input type="file" class="file-csv" accept=".csv,.tsv,.txt,text/csv,text/plain,text/tab-separated-values" hidden></div>
+      </div>
+      <h3 id="pe-pairs-title">Pairs <span class="count"></span></h3>
+      <ol class="pairs" aria-labelledby="pe-pairs-title"></ol>
+      <p class="none">No pairs yet: add them below, or open a .csv file of words.</p>
+      <section aria-labelledby="pe-form-title">
+        <h3 id="pe-form-title">Add a pair</h3>
+        <div class="sides">${sideHtml('a', 'First')}${sideHtml('b', 'Second')}</div>
+        <div class="form-answers">
+          <button type="button" class="add go">Add the pair</button>
+          <button type="button" class="clear">Clear</button>
+        </div>
+        <p class="why form-why" id="pe-form-why"></p>
+      </section>
+    </div>
+    <div class="foot">
+      <div class="texts"><div class="status" role="status" aria-live="polite"></div>
+        <p class="why save-why" id="pe-save-why"></p></div>
+      <div class="answers"><button type="button" class="cancel">Close</button>
+        <button type="button" class="save go" aria-describedby="pe-save-why">Make the deck</button></div>
+    </div>`;
+  document.body.append(button, dialog);
+
+  const $ = (selector, within = dialog) => within.querySelector(selector);
+  const which = $('#pe-which');
+  const nameField = $('#pe-name');
+  const csvInput = $('.file-csv');
+  const list = $('ol.pairs');
+  const noPairs = $('.none');
+  const count = $('.count');
+  const formTitle = $('#pe-form-title');
+  const addButton = $('.add');
+  const clearButton = $('.clear');
+  const formWhy = $('.form-why');
+  const status = $('.status');
+  const saveWhy = $('.save-why');
+  const saveButton = $('.save');
+  addButton.setAttribute('aria-describedby', 'pe-form-why');
+
+  // ---- state ----
+
+  // A face of a pair: {kind: 'picture' | 'words', words, label, face (a
+  // canvas of the window's size), key (equal faces, equal keys), file or
+  // source to crop it again, crop {x, y, zoom}}.
+  let pairs = [];
+  let editing = '';     // the folder of the deck opened, '' for a new deck
+  let changing = -1;    // the pair in the form, -1 for a new one
+  let dirty = false;    // pairs changed since the deck was opened
+  let making = false;   // the pairs are going to the game
+  let size = { width: 156, height: 208 };
+
+  const freshCrop = () => ({ x: 0.5, y: 0.5, zoom: 1 });
+  // The form's two faces as they are being made.
+  const drafts = ['a', 'b'].map((s, i) => ({
+    s, which: i === 0 ? 'first' : 'second', kind: i === 0 ? 'picture' : 'words',
+    source: null, file: null, label: '', crop: freshCrop(), set: null, opening: 0,
+    box: $(`fieldset.side[data-side="${s}"]`),
+  }));
+
+  function say(text) {
+    // Said again even when the same: a screen reader hears each change.
+    status.textContent = '';
+    requestAnimationFrame(() => { status.textContent = text; });
+  }
+
+  const quoted = (text) => `\u201c${text}\u201d`;
+  const describe = (side) => (side.kind === 'words' ? `the words ${quoted(side.words)}` : `the picture ${quoted(side.label)}`);
+
+  // The name the field was given, not typed: a .csv's name may replace it.
+  let proposal = '';
+  function propose(name) {
+    proposal = name;
+    nameField.value = name;
+  }
+  function looseName() {
+    const taken = decks().decks();
+    for (let n = 1; ; ++n) {
+      const name = `My pairs ${n}`;
+      if (!taken.some((d) => d.name === name || d.folder === name)) return name;
+    }
+  }
+
+  // ---- the list of pairs ----
+
+  function renderList(focus) {
+    list.textContent = '';
+    pairs.forEach((pair, i) => {
+      const n = i + 1;
+      const li = document.createElement('li');
+      if (i === changing) li.className = 'changing';
+      const number = document.createElement('span');
+      number.className = 'number';
+      number.setAttribute('aria-hidden', 'true');
+      number.textContent = String(n);
+      const cards = document.createElement('span');
+      cards.className = 'cards';
+      cards.setAttribute('aria-hidden', 'true');
+      for (const side of [pair.a, pair.b]) {
+        const c = document.createElement('canvas');
+        c.title = side.kind === 'words' ? side.words : side.label;
+        drawCard(c, side.face, 48);
+        cards.append(c);
+      }
+      const told = document.createElement('span');
+      told.className = 'unseen';
+      told.textContent = `Pair ${n}: ${describe(pair.a)} with ${describe(pair.b)}.`;
+      const tools = document.createElement('span');
+      tools.className = 'tools';
+      const tool = (mark, label, action, disabled) => {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.textContent = mark;
+        b.title = label;
+        b.setAttribute('aria-label', label);
+        b.dataset.action = action;
+        b.dataset.pair = String(i);
+        b.disabled = disabled || making;
+        tools.append(b);
+        return b;
+      };
+      tool('\u2191', `Move pair ${n} up`, 'up', i === 0);
+      tool('\u2193', `Move pair ${n} down`, 'down', i === pairs.length - 1);
+      tool('\u270e', `Change pair ${n}`, 'change', false);
+      tool('\u2715', `Delete pair ${n}`, 'delete', false);
+      li.append(number, cards, told, tools);
+      list.append(li);
+    });
+    noPairs.hidden = pairs.length > 0;
+    count.textContent = `(${pairs.length} of ${kMaxPairs})`;
+    renderAnswers();
+    if (focus) {
+      const [action, i] = focus;
+      const target = list.querySelector(`button[data-action="${action}"][data-pair="${i}"]`);
+      const usable = target && !target.disabled ? target : list.querySelector(`button[data-pair="${i}"]:not(:disabled)`);
+      if (usable) usable.focus();
+      else (pairs.length ? list.querySelector('button:not(:disabled)') : firstControl(drafts[0])).focus();
+    }
+  }
+
+  function renderAnswers() {
+    const full = changing < 0 && pairs.length >= kMaxPairs;
+    addButton.textContent = changing < 0 ? 'Add the pair' : `Update pair ${changing + 1}`;
+    clearButton.textContent = changing < 0 ? 'Clear' : 'Stop changing';
+    formTitle.textContent = changing < 0 ? 'Add a pair' : `Change pair ${changing + 1}`;
+    addButton.disabled = full || making;
+    formWhy.textContent = full ? `A deck holds at most ${kMaxPairs} pairs: delete one to add another.` : '';
+    saveButton.textContent = editing ? 'Save the deck' : 'Make the deck';
+    const few = pairs.length < kMinPairs;
+    saveButton.disabled = few || making;
+    saveWhy.textContent = making ? 'Making the deck\u2026'
+      : few ? `A deck needs at least ${kMinPairs} pairs (${pairs.length === 0 ? 'none' : 'only 1'} so far).` : '';
+  }
+
+  list.addEventListener('click', (e) => {
+    const b = e.target.closest('button[data-action]');
+    if (!b || making) return;
+    const i = Number(b.dataset.pair);
+    const action = b.dataset.action;
+    if (action === 'up' || action === 'down') {
+      const j = action === 'up' ? i - 1 : i + 1;
+      if (j < 0 || j >= pairs.length) return;
+      [pairs[i], pairs[j]] = [pairs[j], pairs[i]];
+      if (changing === i) changing = j;
+      else if (changing === j) changing = i;
+      dirty = true;
+      renderList([action, j]);
+      say(`Pair ${i + 1} is pair ${j + 1} now.`);
+    } else if (action === 'delete') {
+      pairs.splice(i, 1);
+      if (changing === i) stopChanging();
+      else if (changing > i) --changing;
+      dirty = true;
+      renderList(['delete', Math.min(i, pairs.length - 1)]);
+      say(`Pair ${i + 1} is deleted.`);
+    } else if (action === 'change') {
+      startChanging(i);
+    }
+  });
+
+  // ---- the form's faces ----
+
+  function firstControl(d) {
+    if (d.kind === 'words') return $(`#pe-${d.s}-words`);
+    return d.source ? $('.area', d.box) : $('.choose', d.box);
+  }
+
+  function showKind(d) {
+    for (const r of d.box.querySelectorAll('.kind input')) r.checked = r.value === d.kind;
+    $('.words', d.box).hidden = d.kind !== 'words';
+    $('.picture', d.box).hidden = d.kind !== 'picture';
+    $('.crop', d.box).hidden = !d.source;
+    $('.picture-name', d.box).textContent = d.opening ? 'Opening the picture\u2026' : d.source ? d.label : '';
+    renderFace(d);
+  }
+
+  function problemOf(d, text) {
+    $('.problem', d.box).textContent = text || '';
+    $(`#pe-${d.s}-words`).setAttribute('aria-invalid', text && d.kind === 'words' ? 'true' : 'false');
+  }
+
+  // The face as it would be on the card, and the crop over the whole picture.
+  function renderFace(d) {
+    let face = null;
+    if (d.kind === 'words') {
+      const text = $(`#pe-${d.s}-words`).value.trim();
+      d.set = text ? setWords(text, size) : null;
+      face = d.set && d.set.canvas;
+      problemOf(d, d.set && d.set.problem ? `${quoted(text)} is ${kTooLong}.` : '');
+    } else {
+      problemOf(d, '');
+      if (d.source) {
+        settleCrop(d.source, d.crop, size);
+        face = cropFace(d.source, d.crop, size);
+        drawArea(d);
+      }
+    }
+    const compact = window.innerWidth < 520 || window.innerHeight < 520;
+    drawCard($('.preview', d.box), face, compact ? 90 : 120);
+    return face;
+  }
+
+  function drawArea(d) {
+    const area = $('.area', d.box);
+    const src = d.source;
+    const room = Math.max(120, Math.min(280, $('.edit', d.box).clientWidth || 240));
+    const tall = window.innerHeight < 520 ? 150 : 240;
+    const scale = Math.min(room / src.width, tall / src.height);
+    const cssW = Math.round(src.width * scale), cssH = Math.round(src.height * scale);
+    const ratio = window.devicePixelRatio || 1;
+    area.width = Math.round(cssW * ratio);
+    area.height = Math.round(cssH * ratio);
+    area.style.width = `${cssW}px`;
+    area.style.height = `${cssH}px`;
+    d.scale = cssW / src.width;
+    const g = area.getContext('2d');
+    const k = area.width / src.width;
+    g.imageSmoothingQuality = 'high';
+    g.drawImage(src, 0, 0, area.width, area.height);
+    const r = cropRect(src, d.crop, size);
+    // What the card leaves out, dimmed; the card's window, framed.
+    g.fillStyle = 'rgba(0, 0, 20, 0.6)';
+    g.beginPath();
+    g.rect(0, 0, area.width, area.height);
+    g.rect(r.x * k, r.y * k, r.w * k, r.h * k);
+    g.fill('evenodd');
+    g.lineWidth = 2 * ratio;
+    g.strokeStyle = '#000';
+    g.strokeRect(r.x * k - ratio, r.y * k - ratio, r.w * k + 2 * ratio, r.h * k + 2 * ratio);
+    g.strokeStyle = '#ffff00';
+    g.strokeRect(r.x * k + ratio, r.y * k + ratio, r.w * k - 2 * ratio, r.h * k - 2 * ratio);
+    const zoom = $(`#pe-${d.s}-zoom`);
+    zoom.value = String(d.crop.zoom);
+    zoom.setAttribute('aria-valuetext', `${Math.round(d.crop.zoom * 100)}%`);
+    $('.zoom-out', d.box).disabled = d.crop.zoom <= 1;
+    $('.zoom-in', d.box).disabled = d.crop.zoom >= kMaxZoom;
+  }
+
+  function moveCrop(d, dx, dy) {
+    if (!d.source) return;
+    const r = cropRect(d.source, d.crop, size);
+    d.crop.x = (r.x + r.w / 2 + dx) / d.source.width;
+    d.crop.y = (r.y + r.h / 2 + dy) / d.source.height;
+    renderFace(d);
+  }
+  function zoomCrop(d, zoom) {
+    if (!d.source) return;
+    d.crop.zoom = clamp(zoom, 1, kMaxZoom);
+    renderFace(d);
+  }
+
+  async function takePicture(d, file) {
+    if (!file) return;
+    const token = ++d.opening;
+    d.kind = 'picture';
+    showKind(d);
+    const got = await decodeFile(file, size);
+    if (token !== d.opening) return;  // another picture was chosen meanwhile
+    d.opening = 0;
+    if (got.problem) {
+      showKind(d);
+      problemOf(d, `${quoted(file.name)} is ${got.problem}.`);
+      say(`${quoted(file.name)} is ${got.problem}.`);
+      return;
+    }
+    d.source = got.source;
+    d.file = file;
+    d.label = file.name || 'photo';
+    d.crop = freshCrop();
+    showKind(d);
+    say(`The picture ${quoted(d.label)} is on the ${d.which} card: move or zoom its crop if you like.`);
+  }
+
+  for (const d of drafts) {
+    for (const r of d.box.querySelectorAll('.kind input')) {
+      r.addEventListener('change', () => {
+        d.kind = r.value;
+        showKind(d);
+      });
+    }
+    $(`#pe-${d.s}-words`).addEventListener('input', () => renderFace(d));
+    const chooser = $('.file-choose', d.box), camera = $('.file-camera', d.box);
+    $('.choose', d.box).addEventListener('click', () => chooser.click());
+    $('.camera', d.box).addEventListener('click', () => camera.click());
+    for (const input of [chooser, camera]) {
+      input.addEventListener('change', () => {
+        const file = input.files[0];
+        input.value = '';  // the same picture may be chosen again
+        takePicture(d, file);
+      });
+    }
+    const zoom = $(`#pe-${d.s}-zoom`);
+    zoom.addEventListener('input', () => zoomCrop(d, Number(zoom.value)));
+    $('.zoom-in', d.box).addEventListener('click', () => zoomCrop(d, d.crop.zoom + kZoomStep));
+    $('.zoom-out', d.box).addEventListener('click', () => zoomCrop(d, d.crop.zoom - kZoomStep));
+
+    // The frame follows the finger or the mouse.
+    const area = $('.area', d.box);
+    let drag = null;
+    area.addEventListener('pointerdown', (e) => {
+      if (!d.source) return;
+      e.preventDefault();
+      area.focus();
+      area.setPointerCapture(e.pointerId);
+      drag = { id: e.pointerId, x: e.clientX, y: e.clientY };
+    });
+    area.addEventListener('pointermove', (e) => {
+      if (!drag || e.pointerId !== drag.id) return;
+      const dx = (e.clientX - drag.x) / d.scale, dy = (e.clientY - drag.y) / d.scale;
+      drag.x = e.clientX;
+      drag.y = e.clientY;
+      moveCrop(d, dx, dy);
+    });
+    const stop = (e) => { if (drag && e.pointerId === drag.id) drag = null; };
+    area.addEventListener('pointerup', stop);
+    area.addEventListener('pointercancel', stop);
+    area.addEventListener('wheel', (e) => {
+      if (!d.source) return;
+      e.preventDefault();
+      zoomCrop(d, d.crop.zoom * (e.deltaY < 0 ? 1.1 : 1 / 1.1));
+    }, { passive: false });
+  }
+
+  // Keys on the crop: the arrows move the frame a sixteenth of itself (with
+  // Shift, half of itself), + and - zoom, Home centres it again.
+  function cropKey(d, e) {
+    if (!d.source) return false;
+    const r = cropRect(d.source, d.crop, size);
+    const part = e.shiftKey ? 0.5 : 1 / 16;
+    const moves = { ArrowLeft: [-r.w * part, 0], ArrowRight: [r.w * part, 0], ArrowUp: [0, -r.h * part], ArrowDown: [0, r.h * part] };
+    if (moves[e.key]) moveCrop(d, ...moves[e.key]);
+    else if (e.key === '+' || e.key === '=') zoomCrop(d, d.crop.zoom + kZoomStep);
+    else if (e.key === '-' || e.key === '_') zoomCrop(d, d.crop.zoom - kZoomStep);
+    else if (e.key === 'Home') {
+      d.crop = freshCrop();
+      renderFace(d);
+    } else return false;
+    return true;
+  }
+
+  function clearDraft(d) {
+    d.source = null;
+    d.file = null;
+    d.label = '';
+    d.crop = freshCrop();
+    d.opening = 0;
+    $(`#pe-${d.s}-words`).value = '';
+    showKind(d);
+  }
+
+  const draftEmpty = (d) => (d.kind === 'words' ? !$(`#pe-${d.s}-words`).value.trim() : !d.source);
+
+  async function startChanging(i) {
+    changing = i;
+    renderList();
+    const pair = pairs[i];
+    for (const [d, side] of [[drafts[0], pair.a], [drafts[1], pair.b]]) {
+      clearDraft(d);
+      d.kind = side.kind;
+      if (side.kind === 'words') {
+        $(`#pe-${d.s}-words`).value = side.words;
+      } else {
+        d.label = side.label;
+        d.crop = { ...side.crop };
+        if (side.source) {
+          d.source = side.source;
+        } else {
+          d.opening = 1;
+          showKind(d);
+          const got = await decodeFile(side.file, size);
+          d.opening = 0;
+          if (changing !== i) return;
+          if (got.source) {
+            d.source = got.source;
+            d.file = side.file;
+          }
+        }
+      }
+      showKind(d);
+    }
+    firstControl(drafts[0]).focus();
+    say(`Pair ${i + 1} is in the form: change it, then press ${quoted(addButton.textContent)}.`);
+  }
+
+  function stopChanging() {
+    changing = -1;
+    drafts.forEach(clearDraft);
+  }
+
+  clearButton.addEventListener('click', () => {
+    const was = changing;
+    stopChanging();
+    renderList();
+    firstControl(drafts[0]).focus();
+    say(was >= 0 ? `Pair ${was + 1} stays as it was.` : 'The form is clear.');
+  });
+
+  // The form's pair, or why it cannot be one (and the field to fix it).
+  function formPair() {
+    const sides = [];
+    for (const d of drafts) {
+      const field = firstControl(d);
+      if (d.opening) return { problem: `The picture on the ${d.which} card is still opening.`, field };
+      if (d.kind === 'words') {
+        const text = $(`#pe-${d.s}-words`).value.trim();
+        if (!text) return { problem: `The ${d.which} card is empty: type its words.`, field, d };
+        const set = setWords(text, size);
+        if (set.problem) return { problem: `${quoted(text)} is ${kTooLong}.`, field, d };
+        sides.push({ kind: 'words', words: text, label: text, face: set.canvas, key: `w:${text}` });
+      } else {
+        if (!d.source) return { problem: `The ${d.which} card is empty: choose a picture or take a photo.`, field, d };
+        settleCrop(d.source, d.crop, size);
+        const face = cropFace(d.source, d.crop, size);
+        const small = d.source.width * d.source.height <= size.width * size.height * 2;
+        sides.push({ kind: 'picture', label: d.label, face, key: pixelKey(face), crop: { ...d.crop },
+          file: d.file, source: small || !d.file ? d.source : null });
+      }
+    }
+    const [a, b] = sides;
+    if (a.key === b.key) return { problem: 'Both cards of the pair are the same: a pair matches two different faces.', field: firstControl(drafts[1]) };
+    for (let i = 0; i < pairs.length; ++i) {
+      if (i === changing) continue;
+      const keys = [pairs[i].a.key, pairs[i].b.key];
+      if (keys.includes(a.key) && keys.includes(b.key)) {
+        return { problem: `This pair is in the deck already: it is pair ${i + 1}.`, field: firstControl(drafts[0]) };
+      }
+      for (const [side, d] of [[a, drafts[0]], [b, drafts[1]]]) {
+        if (keys.includes(side.key)) {
+          return { problem: `Pair ${i + 1} shows ${describe(side)} already: each card has one twin.`, field: firstControl(d) };
+        }
+      }
+    }
+    return { pair: { a, b } };
+  }
+
+  function addPair() {
+    if (making) return;
+    if (changing < 0 && pairs.length >= kMaxPairs) {
+      say(`A deck holds at most ${kMaxPairs} pairs.`);
+      return;
+    }
+    const got = formPair();
+    if (got.problem) {
+      if (got.d) problemOf(got.d, got.problem);
+      say(got.problem);
+      got.field.focus();
+      return;
+    }
+    const n = changing < 0 ? pairs.length + 1 : changing + 1;
+    if (changing < 0) pairs.push(got.pair);
+    else pairs[changing] = got.pair;
+    const was = changing;
+    dirty = true;
+    stopChanging();
+    renderList();
+    firstControl(drafts[0]).focus();
+    say(`${was < 0 ? 'Added' : 'Changed'} pair ${n}: ${describe(got.pair.a)} with ${describe(got.pair.b)}.`);
+  }
+  addButton.addEventListener('click', addPair);
+
+  // ---- a .csv file ----
+
+  $('.csv').addEventListener('click', () => csvInput.click());
+  csvInput.addEventListener('change', async () => {
+    const file = csvInput.files[0];
+    csvInput.value = '';
+    if (file) fillFromCsv(file.name, new Uint8Array(await file.arrayBuffer()));
+  });
+
+  function fillFromCsv(fileName, bytes) {
+    const got = readCsv(bytes);
+    if (got.problem) {
+      say(`${quoted(fileName)}: ${got.problem}`);
+      return;
+    }
+    const notes = got.notes.slice();
+    const keys = new Set(pairs.flatMap((p) => [p.a.key, p.b.key]));
+    let added = 0, extra = 0;
+    for (const [a, b, line] of got.pairs) {
+      if (pairs.length >= kMaxPairs) {
+        ++extra;
+        continue;
+      }
+      const sides = [a, b].map((text) => ({ text, set: setWords(text, size) }));
+      const long = sides.find((s) => s.set.problem);
+      if (long) {
+        notes.push(`Line ${line}: ${quoted(long.text)} is ${kTooLong}.`);
+        continue;
+      }
+      if (a === b) {
+        notes.push(`Line ${line}: both sides are ${quoted(a)}: a pair matches two different faces.`);
+        continue;
+      }
+      const twice = [a, b].find((text) => keys.has(`w:${text}`));
+      if (twice) {
+        notes.push(`Line ${line}: ${quoted(twice)} is on another pair already: each card has one twin.`);
+        continue;
+      }
+      const [sa, sb] = sides.map((s) => ({ kind: 'words', words: s.text, label: s.text, face: s.set.canvas, key: `w:${s.text}` }));
+      pairs.push({ a: sa, b: sb });
+      keys.add(sa.key);
+      keys.add(sb.key);
+      ++added;
+    }
+    if (extra) notes.push(`${extra} more ${extra === 1 ? 'pair was' : 'pairs were'} left out: a deck holds ${kMaxPairs} pairs.`);
+    if (added) dirty = true;
+    if (!nameField.value.trim() || nameField.value === proposal) propose(fileName.replace(/\.[^.]*$/, ''));
+    renderList();
+    say([`${added} ${added === 1 ? 'pair' : 'pairs'} of words from ${quoted(fileName)}.`, ...notes].join('\n'));
+  }
+
+  // ---- decks made before ----
+
+  function fillDecks() {
+    const pairDecks = decks().decks().filter((d) => d.faces === 2)
+      .sort((x, y) => (x.name || x.folder).localeCompare(y.name || y.folder));
+    which.textContent = '';
+    which.append(new Option('New deck', ''));
+    for (const d of pairDecks) which.append(new Option(d.name || d.folder, d.folder));
+    which.value = pairDecks.some((d) => d.folder === editing) ? editing : '';
+    which.disabled = making;
+  }
+
+  async function sheet(folder, base) {
+    const bytes = decks().read(folder, `${base}-hd2.png`);
+    if (!bytes) throw new Error(`${base}-hd2.png is missing`);
+    return createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+  }
+
+  // The deck's pairs from its pairs.json and its largest sheets: each
+  // picture is its frame's photo window, a crop already, still to be moved
+  // and zoomed within what is there.
+  async function openDeck(folder) {
+    const bytes = decks().read(folder, 'pairs.json');
+    if (!bytes) throw new Error('it lists no pairs');
+    const listed = JSON.parse(new TextDecoder().decode(bytes)).pairs;
+    if (!Array.isArray(listed) || listed.length < 1) throw new Error('it lists no pairs');
+    const sheets = await Promise.all([sheet(folder, 'Deck'), sheet(folder, 'DeckB')]);
+    const level = size.height / kWindow.h;
+    const frameW = kCardW * level, frameH = kCardH * level;
+    const wx = Math.floor(kWindow.x * level), wy = Math.floor(kWindow.y * level);
+    const cut = (bitmap, v) => {
+      const c = canvasOf(size.width, size.height);
+      c.getContext('2d', { willReadFrequently: true }).drawImage(bitmap, (v % 5) * frameW + wx, Math.floor(v / 5) * frameH + wy,
+        size.width, size.height, 0, 0, size.width, size.height);
+      return c;
+    };
+    const out = listed.slice(0, kMaxPairs).map((p, v) => {
+      const side = (s, bitmap) => {
+        if (s && typeof s.words === 'string') {
+          const set = setWords(s.words, size);
+          // Set as it was where this browser cannot fit it: it stays as made.
+          const face = set.canvas || cut(bitmap, v);
+          return { kind: 'words', words: s.words, label: s.words, face, key: `w:${s.words}` };
+        }
+        const source = cut(bitmap, v);
+        return { kind: 'picture', label: (s && s.picture) || `picture ${v + 1}`, face: source, key: pixelKey(source),
+          crop: freshCrop(), source, file: null };
+      };
+      return { a: side(p.a, sheets[0]), b: side(p.b, sheets[1]) };
+    });
+    sheets.forEach((b) => b.close());
+    return out;
+  }
+
+  async function chooseDeck(folder) {
+    if (dirty && pairs.length && !window.confirm('Leave the pairs you changed here, unsaved?')) {
+      which.value = editing;
+      return;
+    }
+    stopChanging();
+    if (!folder) {
+      editing = '';
+      pairs = [];
+      dirty = false;
+      propose(looseName());
+      renderList();
+      say('A new deck: add its pairs.');
+      return;
+    }
+    const deck = decks().decks().find((d) => d.folder === folder);
+    which.disabled = true;
+    say(`Opening ${quoted(deck ? deck.name : folder)}\u2026`);
+    try {
+      pairs = await openDeck(folder);
+      editing = folder;
+      dirty = false;
+      nameField.value = deck && deck.name ? deck.name : folder;
+      proposal = '';
+      renderList();
+      say(`${quoted(nameField.value)} has ${pairs.length} pairs: change them, then save the deck.`);
+    } catch (e) {
+      which.value = editing;
+      say(`${quoted(deck ? deck.name : folder)} cannot be opened here: ${e.message}.`);
+    } finally {
+      which.disabled = making;
+    }
+  }
+  which.addEventListener('change', () => chooseDeck(which.value));
+
+  // ---- making the deck ----
+
+  const nextFrame = () => new Promise((resolve) => {
+    if (document.hidden) setTimeout(resolve, 0);
+    else requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  function handed(side) {
+    const g = side.face.getContext('2d', { willReadFrequently: true });
+    return { rgba: g.getImageData(0, 0, side.face.width, side.face.height).data, width: side.face.width,
+      height: side.face.height, label: side.label, words: side.kind === 'words' };
+  }
+
+  async function save() {
+    if (making || pairs.length < kMinPairs) return;
+    if (changing >= 0 || drafts.some((d) => !draftEmpty(d))) {
+      say(changing >= 0 ? `Pair ${changing + 1} is still in the form: press ${quoted(addButton.textContent)} or ${quoted('Stop changing')} first.`
+        : 'The pair in the form is not in the deck yet: add it, or clear the form.');
+      addButton.focus();
+      return;
+    }
+    const way = decks();
+    if (!way.room()) {
+      say('The game is still making a deck: save again in a moment.');
+      return;
+    }
+    const name = nameField.value.trim() || looseName();
+    const old = editing;
+    const before = new Set(way.decks().map((d) => d.folder));
+    if (!way.begin()) {
+      say('The game cannot make a deck just now: save again in a moment.');
+      return;
+    }
+    making = true;
+    const handing = pairs.slice();
+    dialog.close('made');
+    try {
+      for (let i = 0; i < handing.length; ++i) {
+        await nextFrame();
+        if (!way.pair(handed(handing[i].a), handed(handing[i].b), i + 1)) break;
+      }
+    } finally {
+      way.end(0, name);
+    }
+    pairs = [];
+    editing = '';
+    dirty = false;
+    nameField.value = '';
+    try {
+      if (old) {
+        // Once the deck is written: the game has room for the next again.
+        for (let waited = 0; !way.room() && waited < 300000; waited += 100) await pause(100);
+        const made = way.decks().find((d) => !before.has(d.folder));
+        if (made) way.replace(old, made.folder, name);
+      }
+    } finally {
+      making = false;
+    }
+  }
+  saveButton.addEventListener('click', save);
+
+  // ---- opening and closing ----
+
+  function open() {
+    if (!ready() || dialog.open) return;
+    size = decks().size();
+    fillDecks();
+    if (!editing && !nameField.value) propose(looseName());
+    renderList();
+    status.textContent = making ? 'The last deck is still being made.' : '';
+    dialog.showModal();
+    drafts.forEach(showKind);  // sized to the dialog as it shows
+    which.focus();
+  }
+  button.addEventListener('click', open);
+  Module.velkinEditPairs = open;
+  $('.cancel').addEventListener('click', () => dialog.close('cancel'));
+  // What was done here stays for the next opening, until the page goes.
+  dialog.addEventListener('close', () => {
+    if (document.activeElement === button) button.blur();
+  });
+  window.addEventListener('resize', () => { if (dialog.open) drafts.forEach(showKind); });
+
+  const previous = Module.onDecksReady;
+  Module.onDecksReady = function () {
+    if (previous) previous();
+    button.hidden = false;
+  };
+
+  // Tab and Shift+Tab go round inside the dialog.
+  function focusRound(e) {
+    const all = Array.from(dialog.querySelectorAll('button, input, select, canvas[tabindex]'))
+      .filter((el) => !el.disabled && el.getClientRects().length && el.type !== 'file');
+    const radios = new Set();
+    const stops = all.filter((el) => {
+      if (el.type !== 'radio') return true;
+      if (radios.has(el.name)) return false;
+      radios.add(el.name);
+      return true;
+    });
+    if (!stops.length) return;
+    const at = stops.findIndex((el) => el === document.activeElement || (el.type === 'radio' && el.name === document.activeElement.name));
+    if (e.shiftKey && at <= 0) {
+      e.preventDefault();
+      const last = stops[stops.length - 1];
+      (last.type === 'radio' ? dialog.querySelector(`input[name="${last.name}"]:checked`) || last : last).focus();
+    } else if (!e.shiftKey && at === stops.length - 1) {
+      e.preventDefault();
+      stops[0].focus();
+    }
+  }
+
+  // The dialog's keys, and a press of the button, are not the game's: it
+  // would take them as moves and keep them from the fields. Its own keys
+  // are handled here, before the game's, which the dialog keeps them from.
+  function onKey(e) {
+    const t = e.target;
+    if (e.key === 'Tab') {
+      focusRound(e);
+      return;
+    }
+    const d = drafts.find((x) => x.box.contains(t));
+    if (d && t.classList && t.classList.contains('area')) {
+      if (cropKey(d, e)) e.preventDefault();
+    } else if (e.key === 'Enter' && d && t.type === 'text') {
+      e.preventDefault();
+      addPair();
+    } else if (e.key === 'Enter' && t === nameField) {
+      e.preventDefault();
+    }
+  }
+  const ours = (e) => dialog.open || (e.target === button && (e.key === 'Enter' || e.key === ' '));
+  ['keydown', 'keyup', 'keypress'].forEach((type) => {
+    window.addEventListener(type, (e) => {
+      if (!ours(e)) return;
+      if (type === 'keydown' && dialog.open) onKey(e);
+      e.stopImmediatePropagation();
+    }, true);
+  });
+
+  // Files dropped while the dialog is open are the dialog's: a picture on
+  // a face becomes that face's picture, a .csv anywhere fills the pairs.
+  ['dragover', 'drop'].forEach((type) => {
+    window.addEventListener(type, (e) => {
+      if (!dialog.open) return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (type !== 'drop' || !e.dataTransfer) return;
+      const file = e.dataTransfer.files[0];
+      if (!file) return;
+      const d = drafts.find((x) => x.box.contains(e.target));
+      if (/\.(csv|tsv|txt)$/i.test(file.name)) file.arrayBuffer().then((b) => fillFromCsv(file.name, new Uint8Array(b)));
+      else if (d) takePicture(d, file);
+    }, true);
+  });
+})();
