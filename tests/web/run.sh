@@ -3,9 +3,10 @@
 # by package-lock.json) into a folder of its own, then runs packs_test.js
 # (the data packs' checks, in Node.js alone), browser_test.js (the game in
 # a page), app_test.js (the page as an app), own_decks_test.js
-# (decks of your own), tabs_test.js (decks of your own kept by two tabs at
-# once) and levels_test.js (the pictures' resolution levels, fetched as
-# needed and kept offline).
+# (decks of your own), editor_test.js (the page's editor of decks of
+# pairs), tabs_test.js (decks of your own kept by two tabs at once) and
+# levels_test.js (the pictures' resolution levels, fetched as needed and
+# kept offline).
 # Exits 77, which CTest counts as skipped, when the tools cannot be had.
 # Usage: run.sh SITE_DIR DEPS_DIR
 set -euo pipefail
@@ -32,6 +33,7 @@ node "$here/packs_test.js" || status=1
 node "$here/browser_test.js" "$site" || status=1
 node "$here/app_test.js" "$site" || status=1
 node "$here/own_decks_test.js" "$site" || status=1
+node "$here/editor_test.js" "$site" || status=1
 node "$here/tabs_test.js" "$site" || status=1
 node "$here/levels_test.js" "$site" || status=1
 exit $status
