@@ -123,7 +123,8 @@
   }
 
   // `text` set in a window of `size`: centred, wrapped between words, as
-  // large as fits, dark on a clear ground. {canvas, pixels} or {problem}.
+  // large as fits, dark on a clear ground. {canvas, pixels, lines,
+  // direction} or {problem}.
   function setWords(text, size) {
     if (!text.trim()) return { problem: 'empty' };
     const level = size.height / kWindow.h;
@@ -149,7 +150,7 @@
         g.fillText(line.text, margin + (room - line.width) / 2 + line.left, y + line.ascent);
         y += line.ascent + line.descent;
       }
-      return { canvas, pixels: px };
+      return { canvas, pixels: px, lines: fit.placed.map((line) => line.text), direction: g.direction };
     }
     return { problem: kTooLong };
   }
@@ -431,6 +432,7 @@
                          max-width: 100%; }
     #pair-editor .area:active { cursor: grabbing; }
     #pair-editor .zoom { display: flex; align-items: center; gap: 6px; margin-top: 6px; }
+    #pair-editor .zoom button { padding: 0; font-size: 22px; line-height: 1; }
     #pair-editor .zoom input { flex: 1; min-width: 60px; height: 44px; margin: 0; accent-color: #ffff00; }
     #pair-editor figure { flex: none; margin: 0; text-align: center; font-size: 13px; color: #c8c8e0; }
     #pair-editor figure canvas { display: block; margin: 0 auto 2px; }
@@ -480,7 +482,7 @@
         <div class="edit">
           <div class="words">
             <label class="field" for="pe-${s}-words">Words on the ${which.toLowerCase()} card</label>
-            <input id="pe-${s}-words" type="text" maxlength="${kMaxWordChars}" autocomplete="off"
+            <input id="pe-${s}-words" type="text" dir="auto" maxlength="${kMaxWordChars}" autocomplete="off"
                    aria-describedby="pe-${s}-problem">
           </div>
           <div class="picture">
@@ -519,7 +521,7 @@
       <div class="top">
         <div><label class="field" for="pe-which">Deck</label><select id="pe-which"></select></div>
         <div><label class="field" for="pe-name">Deck name</label>
-          <input id="pe-name" type="text" maxlength="120" autocomplete="off" spellcheck="false"></div>
+          <input id="pe-name" type="text" dir="auto" maxlength="120" autocomplete="off" spellcheck="false"></div>
         <div><button type="button" class="csv">Open a .csv file of words</button>
           <input type="file" class="file-csv" accept=".csv,.tsv,.txt,text/csv,text/plain,text/tab-separated-values" hidden></div>
       </div>
@@ -1217,6 +1219,11 @@
   }
   button.addEventListener('click', open);
   Module.velkinEditPairs = open;
+  // How words would be set on a card, for the page's tests.
+  Module.velkinSetWords = (text) => {
+    const { canvas, ...set } = setWords(text, decks().size());
+    return set;
+  };
   $('.cancel').addEventListener('click', () => dialog.close('cancel'));
   // What was done here stays for the next opening, until the page goes.
   dialog.addEventListener('close', () => {

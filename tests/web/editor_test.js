@@ -293,6 +293,37 @@ test('a .csv file from a spreadsheet fills the pairs with words, to be changed, 
   await context.close();
 });
 
+test('words are set large, wrapped between words, broken inside one only when it must be, in either direction', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  const p = await openPage(context);
+  // [text, direction, how its lines join back into it, or null where it is refused]
+  const cases = [
+    ['chat', 'ltr', ' '],
+    ['ice cream sundae', 'ltr', ' '],
+    ['नमस्ते दुनिया', 'ltr', ' '],
+    ['Hello שלום', 'ltr', ' '],
+    ['שלום עולם', 'rtl', ' '],
+    ['123 مرحبا بكم', 'rtl', ' '],
+    ['金魚が好きです。とても', 'ltr', ''],
+    ['Supercalifragilisticexpialidocious', 'ltr', ''],
+    ['the quick brown fox jumps over the lazy dog again', null],
+  ];
+  for (const [text, direction, joiner] of cases) {
+    const set = await p.evaluate((t) => Module.velkinSetWords(t), text);
+    if (!direction) {
+      assert.equal(set.problem, 'too long to fit on a card: shorten it', text);
+      continue;
+    }
+    assert.equal(set.direction, direction, text);
+    assert.equal(set.lines.join(joiner), text, `${text}: ${JSON.stringify(set.lines)}`);
+    assert.ok(set.pixels >= 28 && set.pixels <= 88 && set.pixels % 2 === 0, `${text}: ${set.pixels} px`);
+    assert.ok(set.lines.every((line) => !/^[。、]/.test(line)), `${text}: a line starts with a stop`);
+    // A word is broken only at the smallest size.
+    if (set.lines.length > 1 && joiner === '' && /^[a-z]+$/i.test(text)) assert.equal(set.pixels, 28, text);
+  }
+  await context.close();
+});
+
 test('the console shows no errors', () => {
   assert.deepEqual(problems, []);
 });
