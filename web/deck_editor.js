@@ -139,18 +139,21 @@
     g.textAlign = 'left';
     g.textBaseline = 'alphabetic';
     const smallest = kSmallestPixels * level, step = kStepPixels * level;
-    for (let px = kLargestPixels * level; px >= smallest - 1e-6; px -= step) {
-      g.font = `bold ${px}px sans-serif`;
-      // A word is broken only where no size keeps it whole.
-      const fit = placeLines(g, lines(g, text, room, px - step < smallest - 1e-6), px, room, tall);
-      if (!fit) continue;
-      g.fillStyle = kInk;
-      let y = margin + (tall - fit.height) / 2;
-      for (const line of fit.placed) {
-        g.fillText(line.text, margin + (room - line.width) / 2 + line.left, y + line.ascent);
-        y += line.ascent + line.descent;
+    // Words whole, as large as fits; a word too long for a line at every
+    // size is broken, as large as that fits.
+    for (const breakWords of [false, true]) {
+      for (let px = kLargestPixels * level; px >= smallest - 1e-6; px -= step) {
+        g.font = `bold ${px}px sans-serif`;
+        const fit = placeLines(g, lines(g, text, room, breakWords), px, room, tall);
+        if (!fit) continue;
+        g.fillStyle = kInk;
+        let y = margin + (tall - fit.height) / 2;
+        for (const line of fit.placed) {
+          g.fillText(line.text, margin + (room - line.width) / 2 + line.left, y + line.ascent);
+          y += line.ascent + line.descent;
+        }
+        return { canvas, pixels: px, lines: fit.placed.map((line) => line.text), direction: g.direction };
       }
-      return { canvas, pixels: px, lines: fit.placed.map((line) => line.text), direction: g.direction };
     }
     return { problem: kTooLong };
   }

@@ -293,7 +293,7 @@ test('a .csv file from a spreadsheet fills the pairs with words, to be changed, 
   await context.close();
 });
 
-test('words are set large, wrapped between words, broken inside one only when it must be, in either direction', async () => {
+test('words are set large, wrapped between words, broken inside one only when no size keeps it whole, in either direction', async () => {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   const p = await openPage(context);
   // [text, direction, how its lines join back into it, or null where it is refused]
@@ -318,8 +318,8 @@ test('words are set large, wrapped between words, broken inside one only when it
     assert.equal(set.lines.join(joiner), text, `${text}: ${JSON.stringify(set.lines)}`);
     assert.ok(set.pixels >= 28 && set.pixels <= 88 && set.pixels % 2 === 0, `${text}: ${set.pixels} px`);
     assert.ok(set.lines.every((line) => !/^[。、]/.test(line)), `${text}: a line starts with a stop`);
-    // A word is broken only at the smallest size.
-    if (set.lines.length > 1 && joiner === '' && /^[a-z]+$/i.test(text)) assert.equal(set.pixels, 28, text);
+    // A word too long for a line at every size is broken, as large as that fits.
+    if (joiner === '' && /^[a-z]+$/i.test(text)) assert.ok(set.lines.length > 1 && set.pixels > 28, `${text}: ${set.pixels} px`);
   }
   await context.close();
 });
