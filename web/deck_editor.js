@@ -1194,6 +1194,7 @@
     editing = '';
     dirty = false;
     nameField.value = '';
+    if (dialog.open) renderList();  // opened again meanwhile
     try {
       if (old) {
         // Once the deck is written: the game has room for the next again.
@@ -1203,6 +1204,10 @@
       }
     } finally {
       making = false;
+      if (dialog.open) {
+        fillDecks();
+        renderList();
+      }
     }
   }
   saveButton.addEventListener('click', save);
@@ -1221,7 +1226,6 @@
     which.focus();
   }
   button.addEventListener('click', open);
-  Module.velkinEditPairs = open;
   // How words would be set on a card, for the page's tests.
   Module.velkinSetWords = (text) => {
     const { canvas, ...set } = setWords(text, decks().size());
