@@ -1074,9 +1074,9 @@
     return createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
   }
 
-  // The deck's pairs from its pairs.json and its largest sheets: each
-  // picture is its frame's photo window, a crop already, still to be moved
-  // and zoomed within what is there.
+  // The deck's pairs from its pairs.json: each picture is the crop the deck
+  // kept of it (or, where a deck kept none, its frame's photo window), a
+  // crop already, still to be moved and zoomed within what is there.
   async function openDeck(folder) {
     const bytes = decks().read(folder, 'pairs.json');
     if (!bytes) throw new Error('it lists no pairs');
@@ -1086,6 +1086,21 @@
     const level = size.height / kWindow.h;
     const frameW = kCardW * level, frameH = kCardH * level;
     const wx = Math.floor(kWindow.x * level), wy = Math.floor(kWindow.y * level);
+    const kept = async (s) => {
+      const bytes = s && typeof s.photo === 'string' ? decks().read(folder, s.photo) : null;
+      if (!bytes) return null;
+      try {
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+          { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+        const c = canvasOf(size.width, size.height);
+        c.getContext('2d', { willReadFrequently: true }).drawImage(bitmap, 0, 0, size.width, size.height);
+        bitmap.close();
+        return c;
+      } catch (e) {
+        return null;  // the sheet's window stands in
+      }
+    };
+    const photos = await Promise.all(listed.slice(0, kMaxPairs).map((p) => Promise.all([kept(p && p.a), kept(p && p.b)])));
     const cut = (bitmap, v) => {
       const c = canvasOf(size.width, size.height);
       c.getContext('2d', { willReadFrequently: true }).drawImage(bitmap, (v % 5) * frameW + wx, Math.floor(v / 5) * frameH + wy,
@@ -1093,18 +1108,18 @@
       return c;
     };
     const out = listed.slice(0, kMaxPairs).map((p, v) => {
-      const side = (s, bitmap) => {
+      const side = (s, bitmap, photo) => {
         if (s && typeof s.words === 'string') {
           const set = setWords(s.words, size);
           // Set as it was where this browser cannot fit it: it stays as made.
           const face = set.canvas || cut(bitmap, v);
           return { kind: 'words', words: s.words, label: s.words, face, key: `w:${s.words}` };
         }
-        const source = cut(bitmap, v);
+        const source = photo || cut(bitmap, v);
         return { kind: 'picture', label: (s && s.picture) || `picture ${v + 1}`, face: source, key: pixelKey(source),
           crop: freshCrop(), source, file: null };
       };
-      return { a: side(p.a, sheets[0]), b: side(p.b, sheets[1]) };
+      return { a: side(p.a, sheets[0], photos[v][0]), b: side(p.b, sheets[1], photos[v][1]) };
     });
     sheets.forEach((b) => b.close());
     return out;

@@ -76,18 +76,20 @@ PreparedPicture PreparePicture(const Picture& upright) {
     // the largest photo; the fine filter does the rest.
     const int factor = ReductionFor(upright.width, upright.height, top.w, top.h, 2 * top.w, 2 * top.h);
     const Picture cropped = CropToAspect(factor > 1 ? Reduce(upright, factor) : upright, top.w, top.h);
-    const Picture largest = Scale(cropped, top.w, top.h);
+    Picture largest = Scale(cropped, top.w, top.h);
     for (int i = 0; i < 3; ++i) {
         const PhotoWindow w = PhotoWindowAt(kLevels[i]);
         out.faces[i] = FramePhoto(i == 2 ? largest : Scale(CropToAspect(largest, w.w, w.h), w.w, w.h), kLevels[i]);
     }
     out.hash = PixelHash(out.faces[2]);
+    out.photo = std::move(largest);
     return out;
 }
 
 bool PictureChoice::Full() const { return static_cast<int>(kept.size()) >= kFaceCount; }
 
 void PictureChoice::Add(PreparedPicture picture) {
+    picture.photo = Picture{};  // only a deck of pairs keeps it
     if (Full()) {
         ++leftOut_;
         return;
@@ -142,7 +144,6 @@ std::string DeckReport::Summary() const {
 // the largest sheet from the start).
 namespace {
 
-constexpr int kMostFiles = 9;
 constexpr int kLargestSheet = 5;
 // Rows filtered a step when the PNGs are deflated elsewhere.
 constexpr int kFilterBytesPerStep = 1 << 20;
@@ -157,19 +158,20 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+bool KeepsPhoto(const PreparedPicture& p) { return !p.words && !p.photo.Empty(); }
+
 std::string PairsList(const std::vector<PreparedPicture>& a, const std::vector<PreparedPicture>& b) {
-    auto side = [](const PreparedPicture& p) {
-        return std::string("{\"") + (p.words ? "words" : "picture") + "\":" + JsonString(CleanName(p.label, 1024)) + "}";
+    auto side = [](const PreparedPicture& p, int value, bool sideB) {
+        std::string text = std::string("{\"") + (p.words ? "words" : "picture") + "\":" + JsonString(CleanName(p.label, 1024));
+        if (KeepsPhoto(p)) text += ",\"photo\":" + JsonString(PhotoFileName(value, sideB));
+        return text + "}";
     };
     std::string out = "{\"pairs\":[";
-    for (std::size_t i = 0; i < a.size(); ++i)
-        out += std::string(i ? ",\n" : "\n") + "{\"a\":" + side(a[i]) + ",\"b\":" + side(b[i]) + "}";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int v = static_cast<int>(i);
+        out += std::string(i ? ",\n" : "\n") + "{\"a\":" + side(a[i], v, false) + ",\"b\":" + side(b[i], v, true) + "}";
+    }
     return out + "\n]}\n";
-}
-
-std::string FileName(int file) {
-    const int level = kLevels[file % 3];
-    return std::string(file < 3 ? kThumbnailName : file < 6 ? kSheetName : kFacesBName) + LevelSuffix(level) + ".png";
 }
 
 }  // namespace
@@ -182,8 +184,23 @@ struct DeckWriting::Helper {
 };
 
 DeckWriting::DeckWriting(PictureChoice choice, DeckRequest request)
-    : choice_(std::move(choice)), request_(std::move(request)), files_(Files()), drawn_(kMostFiles), deflated_(kMostFiles) {
+    : choice_(std::move(choice)), request_(std::move(request)) {
+    if (choice_.Pairs())
+        for (std::size_t v = 0; v < choice_.kept.size(); ++v)
+            for (const bool sideB : {false, true}) {
+                const PreparedPicture& p = sideB ? choice_.keptB[v] : choice_.kept[v];
+                if (KeepsPhoto(p)) photos_.emplace_back(PhotoFileName(static_cast<int>(v), sideB), &p.photo);
+            }
+    files_.resize(static_cast<std::size_t>(Files()));
+    drawn_.resize(static_cast<std::size_t>(Files()));
+    deflated_.resize(static_cast<std::size_t>(Files()));
     fillDeck_ = request_.fillDeck;
+}
+
+std::string DeckWriting::FileName(int file) const {
+    if (file >= 9) return photos_[static_cast<std::size_t>(file - 9)].first;
+    const int level = kLevels[file % 3];
+    return std::string(file < 3 ? kThumbnailName : file < 6 ? kSheetName : kFacesBName) + LevelSuffix(level) + ".png";
 }
 
 DeckWriting::~DeckWriting() = default;
@@ -212,6 +229,7 @@ bool DeckWriting::Step() {
 }
 
 Picture DeckWriting::Draw(int file) const {
+    if (file >= 9) return *photos_[static_cast<std::size_t>(file - 9)].second;
     const int i = file % 3, level = kLevels[i];
     const std::vector<PreparedPicture>& kept = file < 6 ? choice_.kept : choice_.keptB;
     // A deck of pairs shows its first pair in the box: face B behind face A.

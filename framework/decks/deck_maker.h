@@ -26,6 +26,7 @@ void LargestPhoto(int& width, int& height);
 struct PreparedPicture {
     std::string label;  // the picture's file name, or the words
     Picture faces[3];   // card frames at levels 1, 2, 4
+    Picture photo;      // a picture's crop at the largest level, before its frame
     std::uint64_t hash = 0;
     bool words = false;  // words set on the card, not a picture
 };
@@ -127,7 +128,8 @@ public:
 
 private:
     enum class Stage { Check, Fill, Encode, Await, Store, Done };
-    int Files() const { return choice_.Pairs() ? 9 : 6; }
+    int Files() const { return (choice_.Pairs() ? 9 : 6) + static_cast<int>(photos_.size()); }
+    std::string FileName(int file) const;
     struct Helper;
     bool Next();
     bool EncodeElsewhere();
@@ -137,6 +139,9 @@ private:
     void Store();
 
     PictureChoice choice_;
+    // A deck of pairs keeps each picture's crop as it was given, for an
+    // editor to open it again: its file's name and the picture.
+    std::vector<std::pair<std::string, const Picture*>> photos_;
     DeckRequest request_;
     Stage stage_ = Stage::Check;
     int item_ = 0;       // the level being filled, or the file being made

@@ -516,3 +516,9 @@ bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderNa
     SyncFolder(decksFolder);
     return true;
 }
+
+std::string PhotoFileName(int value, bool sideB) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Photo-%02d%c.png", value + 1, sideB ? 'b' : 'a');
+    return name;
+}

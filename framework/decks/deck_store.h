@@ -20,9 +20,11 @@ constexpr const char* kThumbnailName = "Pick";
 // out as its faces A: "DeckB" + LevelSuffix + ".png".
 constexpr const char* kFacesBName = "DeckB";
 // A deck of pairs also lists what each pair shows, for an editor to open it
-// again: pairs.json, {"pairs":[{"a":{"words":"chat"},"b":{"picture":"cat.jpg"}},...]},
-// in the order of the sheets' frames.
+// again: pairs.json, {"pairs":[{"a":{"words":"chat"},"b":{"picture":"cat.jpg",
+// "photo":"Photo-01b.png"}},...]}, in the order of the sheets' frames; each
+// picture's crop at the largest level, unframed, is kept in its photo file.
 constexpr const char* kPairsListName = "pairs.json";
+std::string PhotoFileName(int value, bool sideB);
 constexpr int kDeckFormat = 1;
 // A deck needs at least this many pictures, and holds at most kFaceCount.
 constexpr int kMinPictures = 2;

@@ -159,7 +159,9 @@ PreparedPicture PrepareWords(const std::string& text, std::string& problem) {
         if (set.problem.empty() && set.unknownGlyphs > 0) set.problem = "in letters no font on this computer has";
         if (!set.problem.empty()) {
             problem = set.problem;
-            return PreparedPicture{text, {}, 0};
+            PreparedPicture none;
+            none.label = text;
+            return none;
         }
         out.faces[i] = FramePhoto(set.picture, kLevels[i]);
     }

@@ -519,10 +519,17 @@ TEST(PairsDeck, AFolderWithAPairsFileMakesFacesAFromItsFirstSidesAndFacesBFromIt
     // What each pair shows, for an editor to open the deck again.
     const Bytes list = ReadFile(r.folder + "/pairs.json");
     EXPECT_EQ(std::string(list.begin(), list.end()),
-              "{\"pairs\":[\n{\"a\":{\"picture\":\"p0.png\"},\"b\":{\"words\":\"one\"}},\n"
-              "{\"a\":{\"picture\":\"p1.png\"},\"b\":{\"words\":\"كلب\"}},\n"
-              "{\"a\":{\"picture\":\"p2.png\"},\"b\":{\"words\":\"さかな\"}},\n"
-              "{\"a\":{\"picture\":\"p3.png\"},\"b\":{\"words\":\"Vögel fliegen\"}}\n]}\n");
+              "{\"pairs\":[\n{\"a\":{\"picture\":\"p0.png\",\"photo\":\"Photo-01a.png\"},\"b\":{\"words\":\"one\"}},\n"
+              "{\"a\":{\"picture\":\"p1.png\",\"photo\":\"Photo-02a.png\"},\"b\":{\"words\":\"كلب\"}},\n"
+              "{\"a\":{\"picture\":\"p2.png\",\"photo\":\"Photo-03a.png\"},\"b\":{\"words\":\"さかな\"}},\n"
+              "{\"a\":{\"picture\":\"p3.png\",\"photo\":\"Photo-04a.png\"},\"b\":{\"words\":\"Vögel fliegen\"}}\n]}\n");
+    // Each picture's crop, unframed, at the largest level: what the sheet's
+    // window shows before the card's rim is drawn over its edge.
+    const Picture photo = Sheet(r.folder + "/Photo-02a.png");
+    const PhotoWindow top = PhotoWindowAt(4);
+    ASSERT_EQ(photo.width, top.w);
+    ASSERT_EQ(photo.height, top.h);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(photo.At(top.w / 2, top.h / 2)[c], Distinct(2).At(0, 0)[c], 8);
 
     for (int i = 0; i < 3; ++i) {
         const int level = kLevels[i];

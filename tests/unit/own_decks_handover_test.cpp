@@ -110,7 +110,7 @@ TEST(OwnDecksHandOver, PairsTheEditorSetBecomeADeckOfTwoFacesThatListsThem) {
     EXPECT_EQ(g.own().Decks()[0].faces, 2);
     const Bytes list = ReadFile(g.own().Decks()[0].folder + "/pairs.json");
     EXPECT_EQ(std::string(list.begin(), list.end()),
-              "{\"pairs\":[\n{\"a\":{\"picture\":\"cat.jpg\"},\"b\":{\"words\":\"chat\"}},\n"
+              "{\"pairs\":[\n{\"a\":{\"picture\":\"cat.jpg\",\"photo\":\"Photo-01a.png\"},\"b\":{\"words\":\"chat\"}},\n"
               "{\"a\":{\"words\":\"maison\"},\"b\":{\"words\":\"house\"}}\n]}\n");
 }
 

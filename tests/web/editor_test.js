@@ -151,10 +151,13 @@ test('a deck of pictures and words made in the editor is played, kept offline, a
 
   const folder = await p.evaluate(() => Module.velkinDecks.decks()[0].folder);
   assert.deepEqual(await pairsOf(p, folder), { pairs: [
-    { a: { picture: 'goldfish.png' }, b: { words: 'chat' } },
-    { a: { picture: 'dog.png' }, b: { words: 'كلب' } },
-    { a: { picture: 'fish.png' }, b: { words: '金魚' } },
+    { a: { picture: 'goldfish.png', photo: 'Photo-01a.png' }, b: { words: 'chat' } },
+    { a: { picture: 'dog.png', photo: 'Photo-02a.png' }, b: { words: 'كلب' } },
+    { a: { picture: 'fish.png', photo: 'Photo-03a.png' }, b: { words: '金魚' } },
   ] });
+  const photosOf = (f) => p.evaluate((folder) => [1, 2, 3].map((v) =>
+    Array.from(Module.velkinDecks.read(folder, `Photo-0${v}a.png`) || [])), f);
+  const photosBefore = await photosOf(folder);
   // Where the centred crop had magenta, the moved one has the block.
   const spot = [0.75, 0.45];
   assert.ok(isGreen((await lookAtSheet(p, folder, 'Deck', 0, spot)).rgb), 'the crop was not moved');
@@ -207,6 +210,9 @@ test('a deck of pictures and words made in the editor is played, kept offline, a
   assert.deepEqual(edited.pairs.map((pair) => pair.b.words), ['chaton', 'كلب', '金魚']);
   assert.deepEqual(edited.pairs.map((pair) => pair.a.picture), ['goldfish.png', 'dog.png', 'fish.png']);
   assert.ok(isGreen((await lookAtSheet(p, after[0].folder, 'Deck', 0, spot)).rgb), 'the crop was lost');
+  // The pictures were opened from the crops the deck kept, not cut from its
+  // framed cards: saved again untouched, they are the same pixels.
+  assert.deepEqual(await photosOf(after[0].folder), photosBefore);
   await context.close();
 });
 
