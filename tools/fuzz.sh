@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(state image sound_wav sound_ogg text rstr deck_import pairs)
+[ ${#targets[@]} -gt 0 ] || targets=(state image sound_wav sound_ogg text rstr deck_import pairs deck_file)
 
 build=build-fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -14,6 +14,8 @@ DESKTOP=(
   # decks of the player's own pictures: JPEG and PNG decoding, PNG compressing,
   # and the desktop's file chooser through the XDG desktop portal
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libportal-dev
+  # decks as one file to carry: a zip (libzip) with a JSON manifest
+  libzip-dev nlohmann-json3-dev
   # tests (dbus-daemon: a private session bus for the file chooser's test)
   libgtest-dev libgmock-dev googletest dbus-daemon
   # real-window tests
@@ -30,7 +32,7 @@ WORDS=(
 # prebuilt; nothing is downloaded at build time) and Chromium to play it
 # headless. Node.js and npm are taken from Debian only where there are none.
 WEB=(
-  cmake ninja-build libstb-dev emscripten chromium
+  cmake ninja-build libstb-dev emscripten chromium nlohmann-json3-dev
   # the page sets words and names with the canvas, in the system's fonts
   fonts-noto-core fonts-wqy-microhei fonts-noto-color-emoji
 )

@@ -1,0 +1,237 @@
+// The deck file's manifest and checks (see deck_file.h).
+#include "deck_file.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "sheets.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kFormat = "velkin-deck";
+// A face's words, as a pairs file allows them.
+constexpr std::size_t kMaxWordsBytes = 200;
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
+// A string member, or "" with `ok` cleared when it is there and not a string.
+std::string Text(const Json& object, const char* key, bool& ok) {
+    const auto it = object.find(key);
+    if (it == object.end()) return {};
+    if (!it->is_string()) {
+        ok = false;
+        return {};
+    }
+    return it->get<std::string>();
+}
+
+bool ParseFace(const Json& j, DeckFileFace& face, std::string& problem) {
+    if (!j.is_object()) {
+        problem = "a face in deck.json is not described";
+        return false;
+    }
+    bool ok = true;
+    face.entry = Text(j, "picture", ok);
+    const std::string words = Text(j, "words", ok);
+    const std::string label = Text(j, "label", ok);
+    if (!ok || face.entry.empty()) {
+        problem = "a face in deck.json names no picture";
+        return false;
+    }
+    if (!SafeEntryName(face.entry)) {
+        problem = "deck.json names a picture outside the deck";
+        return false;
+    }
+    face.words = CleanName(words, kMaxWordsBytes);
+    face.label = CleanName(label);
+    return true;
+}
+
+}  // namespace
+
+bool SafeEntryName(std::string_view name) {
+    if (name.empty() || name.size() > 255 || name.front() == '/' || name.back() == '/') return false;
+    if (FirstBadUtf8(name) != std::string_view::npos) return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '\\' || c == ':') return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string DeckJson(const DeckFileManifest& m) {
+    Json j;
+    j["format"] = kFormat;
+    j["version"] = m.version;
+    j["id"] = m.id;
+    j["name"] = m.name;
+    j["faces"] = m.faces;
+    j["tint"] = {m.tint.r, m.tint.g, m.tint.b, static_cast<double>(m.tint.a)};
+    j["thumbnail"] = m.thumbnail;
+    Json pairs = Json::array();
+    auto face = [](const DeckFileFace& f) {
+        Json out;
+        out["picture"] = f.entry;
+        if (!f.words.empty()) out["words"] = f.words;
+        if (!f.label.empty()) out["label"] = f.label;
+        return out;
+    };
+    for (const DeckFilePair& p : m.pairs) {
+        Json pair;
+        pair["a"] = face(p.a);
+        if (m.faces == 2) pair["b"] = face(p.b);
+        pairs.push_back(std::move(pair));
+    }
+    j["pairs"] = std::move(pairs);
+    return j.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool ParseDeckJson(std::string_view text, DeckFileManifest& m, std::string& problem) {
+    m = DeckFileManifest{};
+    if (text.size() > kDeckFileMaxManifestBytes) {
+        problem = "its deck.json is too large";
+        return false;
+    }
+    const Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        problem = "its deck.json is not readable JSON";
+        return false;
+    }
+    bool ok = true;
+    if (Text(j, "format", ok) != kFormat || !ok) {
+        problem = "it is not a Velkin Game deck";
+        return false;
+    }
+    const auto version = j.find("version");
+    if (version == j.end() || !version->is_number_integer() || version->get<std::int64_t>() < 1) {
+        problem = "its deck.json has no version";
+        return false;
+    }
+    if (version->get<std::int64_t>() > kDeckFileVersion) {
+        problem = "it was made by a newer Velkin Game: update the game to open it";
+        return false;
+    }
+    m.version = static_cast<int>(version->get<std::int64_t>());
+    m.id = Lower(Text(j, "id", ok));
+    m.name = CleanName(Text(j, "name", ok));
+    m.thumbnail = Text(j, "thumbnail", ok);
+    if (!ok || !IsDeckId(m.id)) {
+        problem = "its deck.json has no identity";
+        return false;
+    }
+    if (m.name.empty()) {
+        problem = "its deck.json has no name";
+        return false;
+    }
+    if (!SafeEntryName(m.thumbnail)) {
+        problem = "its deck.json names no thumbnail inside the deck";
+        return false;
+    }
+    const auto faces = j.find("faces");
+    if (faces == j.end() || !faces->is_number_integer() || (*faces != 1 && *faces != 2)) {
+        problem = "its deck.json gives no count of faces a value (1 or 2)";
+        return false;
+    }
+    m.faces = faces->get<int>();
+    if (const auto tint = j.find("tint"); tint != j.end()) {
+        const bool shaped = tint->is_array() && tint->size() == 4 &&
+                            std::all_of(tint->begin(), tint->begin() + 3, [](const Json& c) {
+                                return c.is_number_integer() && c.get<std::int64_t>() >= 0 && c.get<std::int64_t>() <= 255;
+                            }) &&
+                            (*tint)[3].is_number() && (*tint)[3].get<double>() >= 0 && (*tint)[3].get<double>() <= 1;
+        if (!shaped) {
+            problem = "its deck.json has a bad tint";
+            return false;
+        }
+        m.tint = DeckTint{(*tint)[0].get<int>(), (*tint)[1].get<int>(), (*tint)[2].get<int>(), (*tint)[3].get<float>()};
+    }
+    const auto pairs = j.find("pairs");
+    if (pairs == j.end() || !pairs->is_array()) {
+        problem = "its deck.json lists no pairs";
+        return false;
+    }
+    if (pairs->size() < static_cast<std::size_t>(kMinPictures) || pairs->size() > static_cast<std::size_t>(kFaceCount)) {
+        problem = "its deck.json lists " + std::to_string(pairs->size()) + " pairs; a deck has " +
+                  std::to_string(kMinPictures) + " to " + std::to_string(kFaceCount);
+        return false;
+    }
+    std::set<std::string> named{m.thumbnail};
+    for (const Json& p : *pairs) {
+        DeckFilePair pair;
+        if (!p.is_object() || !p.contains("a") || !ParseFace(p["a"], pair.a, problem)) {
+            if (problem.empty()) problem = "a pair in deck.json has no first face";
+            return false;
+        }
+        if (m.faces == 2 && (!p.contains("b") || !ParseFace(p["b"], pair.b, problem))) {
+            if (problem.empty()) problem = "a pair in deck.json has no second face";
+            return false;
+        }
+        for (const DeckFileFace* face : {&pair.a, &pair.b})
+            if (!face->entry.empty() && !named.insert(face->entry).second) {
+                problem = "deck.json names the picture \"" + face->entry + "\" twice";
+                return false;
+            }
+        m.pairs.push_back(std::move(pair));
+    }
+    return true;
+}
+
+std::string VetListing(const std::vector<ZipEntry>& entries) {
+    if (entries.size() > kDeckFileMaxEntries) return "it holds more files than a deck has";
+    std::set<std::string> names;
+    std::uint64_t total = 0;
+    for (const ZipEntry& e : entries) {
+        if (!SafeEntryName(e.name)) return "it names a file outside the deck (\"" + CleanName(e.name) + "\")";
+        if (e.symlink) return "it holds a link (\"" + e.name + "\")";
+        if (e.encrypted) return "it holds a locked file (\"" + e.name + "\")";
+        if (!e.plainlyPacked) return "it holds \"" + e.name + "\" packed in a way deck files do not use";
+        // Two names a file system would take for one file are one name twice.
+        if (!names.insert(Lower(e.name)).second) return "it holds \"" + e.name + "\" twice";
+        if (e.directory) continue;
+        if (e.size > kDeckFileMaxEntryBytes) return "\"" + e.name + "\" in it is too large";
+        if (e.size > kDeckFileMaxRatio * std::max<std::uint64_t>(e.compressed, 1) && e.size > 4096)
+            return "\"" + e.name + "\" in it unpacks to far more than it packs (a zip bomb)";
+        total += e.size;
+    }
+    if (total > kDeckFileMaxTotalBytes) return "it unpacks to more than a deck can be";
+    return {};
+}
+
+std::string VetEntry(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint64_t listedSize) {
+    if (bytes.size() != listedSize) return "\"" + name + "\" in it is not the size the zip says";
+    static const std::uint8_t kZipMarks[][4] = {{'P', 'K', 3, 4}, {'P', 'K', 5, 6}, {'P', 'K', 7, 8}};
+    for (const auto& mark : kZipMarks)
+        if (bytes.size() >= 4 && std::equal(mark, mark + 4, bytes.begin())) return "\"" + name + "\" in it is a zip inside the zip";
+    return {};
+}
+
+std::string NewDeckId() {
+    std::random_device random;
+    static const char* const kHex = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 8; ++i) {
+        const unsigned v = random();
+        for (int k = 0; k < 4; ++k) id += kHex[(v >> (4 * k)) & 15];
+    }
+    return id;
+}
+
+bool IsDeckId(std::string_view id) {
+    return id.size() == 32 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
