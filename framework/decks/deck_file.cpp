@@ -17,12 +17,6 @@ constexpr const char* kFormat = "velkin-deck";
 // A face's words, as a pairs file allows them.
 constexpr std::size_t kMaxWordsBytes = 200;
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return out;
-}
-
 // A string member, or "" with `ok` cleared when it is there and not a string.
 std::string Text(const Json& object, const char* key, bool& ok) {
     const auto it = object.find(key);
@@ -127,7 +121,7 @@ bool ParseDeckJson(std::string_view text, DeckFileManifest& m, std::string& prob
         return false;
     }
     m.version = static_cast<int>(version->get<std::int64_t>());
-    m.id = Lower(Text(j, "id", ok));
+    m.id = AsciiLower(Text(j, "id", ok));
     m.name = CleanName(Text(j, "name", ok));
     m.thumbnail = Text(j, "thumbnail", ok);
     if (!ok || !IsDeckId(m.id)) {
@@ -201,7 +195,7 @@ std::string VetListing(const std::vector<ZipEntry>& entries) {
         if (e.encrypted) return "it holds a locked file (\"" + e.name + "\")";
         if (!e.plainlyPacked) return "it holds \"" + e.name + "\" packed in a way deck files do not use";
         // Two names a file system would take for one file are one name twice.
-        if (!names.insert(Lower(e.name)).second) return "it holds \"" + e.name + "\" twice";
+        if (!names.insert(AsciiLower(e.name)).second) return "it holds \"" + e.name + "\" twice";
         if (e.directory) continue;
         if (e.size > kDeckFileMaxEntryBytes) return "\"" + e.name + "\" in it is too large";
         if (e.size > kDeckFileMaxRatio * std::max<std::uint64_t>(e.compressed, 1) && e.size > 4096)

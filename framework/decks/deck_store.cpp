@@ -522,3 +522,9 @@ std::string PhotoFileName(int value, bool sideB) {
     std::snprintf(name, sizeof name, "Photo-%02d%c.png", value + 1, sideB ? 'b' : 'a');
     return name;
 }
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}

@@ -94,6 +94,9 @@ constexpr std::size_t kMaxNameBytes = 120;
 std::string CleanName(std::string_view raw, std::size_t maxBytes = kMaxNameBytes);
 // Where the first byte of `text` that is not UTF-8 lies; npos when all is.
 std::size_t FirstBadUtf8(std::string_view text);
+// ASCII letters made small, the rest as it is: file names and keys compared
+// without their case, whatever the locale.
+std::string AsciiLower(std::string_view text);
 // CleanName in double quotes, as notes name a picture or folder.
 std::string QuotedName(std::string_view raw);
 // A deck name as a folder name that does just that: no '/', no '\\', no

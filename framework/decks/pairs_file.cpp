@@ -90,11 +90,6 @@ std::vector<Record> Records(std::string_view text, char separator) {
     return records;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Column titles, as a teacher might head the two columns.
 bool IsTitleRow(const Record& r) {
     static const char* const kTitles[][2] = {
@@ -103,7 +98,7 @@ bool IsTitleRow(const Record& r) {
         {"word", "translation"}, {"question", "answer"}, {"term", "definition"}, {"first", "second"},
     };
     if (r.cells.size() != 2) return false;
-    const std::string a = Lower(CleanName(r.cells[0])), b = Lower(CleanName(r.cells[1]));
+    const std::string a = AsciiLower(CleanName(r.cells[0])), b = AsciiLower(CleanName(r.cells[1]));
     for (const auto& t : kTitles)
         if ((a == t[0] && b == t[1]) || (a == t[1] && b == t[0])) return true;
     return false;
@@ -111,7 +106,7 @@ bool IsTitleRow(const Record& r) {
 
 bool NamesAPictureFile(const std::string& cell) {
     static const char* const kExtensions[] = {".jpg", ".jpeg", ".png", ".gif", ".bmp", ".webp", ".heic", ".avif", ".tif", ".tiff"};
-    const std::string lower = Lower(cell);
+    const std::string lower = AsciiLower(cell);
     for (const char* e : kExtensions) {
         const std::string_view ext(e);
         if (lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) return true;

@@ -41,24 +41,18 @@ bool PlainlyNotAPicture(const std::string& name) {
                                               "pp3", "xml",  "lrv", "md5", "nfo", "url", "lnk", "log"};
     const auto dot = name.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return false;
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string ext = AsciiLower(name.substr(dot + 1));
     for (const char* e : kExtensions)
         if (ext == e) return true;
     return false;
 }
 
-bool EndsWithCsv(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext == ".csv";
-}
+bool EndsWithCsv(const std::string& name) { return name.size() >= 4 && AsciiLower(name.substr(name.size() - 4)) == ".csv"; }
 
-bool IsPairsFileName(std::string name) {
-    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return name == kPairsFileName;
-}
+bool IsPairsFileName(const std::string& name) { return AsciiLower(name) == kPairsFileName; }
+
+// The cores an import works on: every one, up to four.
+unsigned Cores() { return std::max(1u, std::min(4u, std::thread::hardware_concurrency())); }
 
 void NotePassedOver(ImportPlan& plan, int count) {
     if (count == 1) plan.notes.push_back("1 other file that is not a picture was passed over.");
@@ -90,7 +84,7 @@ Loaded LoadOne(const std::string& path, MemoryBudget& budget, const std::atomic<
 // start leaves its share to the others, and at the least to this one.
 template <typename Job>
 std::vector<Loaded> OnEveryCore(std::size_t count, const std::atomic<bool>* cancel, Job job) {
-    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const unsigned cores = Cores();
     std::vector<Loaded> loaded(count);
     std::atomic<std::size_t> ticket{0};
     auto work = [&] {
@@ -181,8 +175,7 @@ DeckReport ImportPairs(ImportPlan plan, DeckRequest request) {
         }
         if (usable) choice.AddPair(std::move(faces[0]), std::move(faces[1]), pair.line);
     }
-    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    request.threads = static_cast<int>(std::min(2u, cores));
+    request.threads = static_cast<int>(std::min(2u, Cores()));
     request.name = plan.name;
     return WriteDeck(std::move(choice), request);
 }
@@ -279,7 +272,7 @@ DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request
     request.name = plan.name;
     PictureChoice choice;
     choice.notes = std::move(plan.notes);
-    const unsigned cores = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    const unsigned cores = Cores();
     // However many threads decode, together they hold at most this much
     // (see memory_budget.h).
     MemoryBudget budget(kPictureMemory);
