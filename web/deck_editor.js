@@ -374,14 +374,7 @@
   // yellow ring on the focused control. The page is the game's, with no
   // scrolling or selection: the dialog takes both back for itself.
   style.textContent = `
-    #pair-deck { position: fixed; left: 94px; bottom: 2px; width: 44px; height: 44px; margin: 0;
-                 box-sizing: border-box; padding: 8px; border-radius: 8px; cursor: pointer;
-                 border: 1px solid rgba(255, 255, 255, 0.45); background: rgba(10, 10, 40, 0.6);
-                 color: #fff; touch-action: manipulation; }
-    #pair-deck:hover { background: rgba(40, 40, 100, 0.8); }
-    #pair-deck:focus-visible { outline: 3px solid #ffff00; outline-offset: 1px; }
-    #pair-deck[hidden] { display: none; }
-    #pair-deck svg { display: block; width: 100%; height: 100%; }
+    #pair-deck { left: 94px; padding: 8px; }  /* a corner button (web/own_decks.js) */
     #pair-editor { box-sizing: border-box; width: min(900px, calc(100vw - 16px)); max-width: none;
                    max-height: calc(100vh - 16px); max-height: calc(100dvh - 16px); padding: 0; border: 0;
                    border-radius: 10px; background: #2c2c5c; color: #f0f0ff; font: 16px/1.4 sans-serif;
@@ -466,6 +459,7 @@
   const button = document.createElement('button');
   button.type = 'button';
   button.id = 'pair-deck';
+  button.className = 'corner-button';
   button.title = 'Make a deck of pairs';
   button.setAttribute('aria-label', 'Make a deck of pairs');
   button.hidden = true;

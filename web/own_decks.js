@@ -22,14 +22,17 @@
   // Beside the fullscreen mark (index.html), over the game's picture: no
   // screen of the game has a button in that corner.
   style.textContent = `
-    #own-deck { position: fixed; left: 48px; bottom: 2px; width: 44px; height: 44px; margin: 0;
-                box-sizing: border-box; padding: 9px; border-radius: 8px; cursor: pointer;
-                border: 1px solid rgba(255, 255, 255, 0.45); background: rgba(10, 10, 40, 0.6);
-                color: #fff; touch-action: manipulation; }
-    #own-deck:hover { background: rgba(40, 40, 100, 0.8); }
-    #own-deck:focus-visible { outline: 3px solid #ffff00; outline-offset: 1px; }
-    #own-deck[hidden] { display: none; }
-    #own-deck svg { display: block; width: 100%; height: 100%; }
+    /* The page's buttons in the bottom-left corner (the editor of decks of
+       pairs has one beside this one). */
+    .corner-button { position: fixed; bottom: 2px; width: 44px; height: 44px; margin: 0;
+                     box-sizing: border-box; border-radius: 8px; cursor: pointer;
+                     border: 1px solid rgba(255, 255, 255, 0.45); background: rgba(10, 10, 40, 0.6);
+                     color: #fff; touch-action: manipulation; }
+    .corner-button:hover { background: rgba(40, 40, 100, 0.8); }
+    .corner-button:focus-visible { outline: 3px solid #ffff00; outline-offset: 1px; }
+    .corner-button[hidden] { display: none; }
+    .corner-button svg { display: block; width: 100%; height: 100%; }
+    #own-deck { left: 48px; padding: 9px; }
     #deck-name { border: 0; border-radius: 10px; padding: 18px 20px; max-width: min(420px, 90vw);
                  background: #2c2c5c; color: #f0f0ff; font: 16px/1.4 sans-serif;
                  user-select: text; -webkit-user-select: text; }
@@ -49,6 +52,7 @@
   const button = document.createElement('button');
   button.type = 'button';
   button.id = 'own-deck';
+  button.className = 'corner-button';
   button.title = 'Make a deck of your pictures';
   button.setAttribute('aria-label', 'Make a deck of your pictures');
   button.hidden = true;
