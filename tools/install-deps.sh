@@ -47,9 +47,12 @@ GEN=(
 
 # Checking what `cmake --install` and `cpack -G DEB` make: the launcher, the
 # AppStream metainfo, the manual page and the Debian package (dpkg-dev has
-# dpkg-shlibdeps, which works out the package's dependencies).
+# dpkg-shlibdeps, which works out the package's dependencies). The deck
+# file's MIME type: xmllint reads it, shared-mime-info builds the database
+# and xdg-mime looks a file up in it through gio (libglib2.0-bin).
 PACKAGE=(
   desktop-file-utils appstream groff-base dpkg-dev lintian
+  libxml2-utils shared-mime-info xdg-utils libglib2.0-bin
 )
 
 case "${1:-all}" in

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The game as a player or a packager gets it, outside its source folder:
 #   installed  `cmake --install` into a temporary DESTDIR; the launcher,
-#              the metainfo and the manual page validate; the installed
+#              the metainfo, the deck file's MIME type and the manual page
+#              validate; the desktop's own lookup (xdg-mime) finds a deck
+#              file's type and the game that opens it; the installed
 #              executable, started from an empty folder with a fresh HOME,
 #              shows the menu's pictures, saves under that home's XDG data
 #              folder on minimising (nothing in the working folder) and
@@ -54,7 +56,7 @@ expect_pictures() {
 }
 
 scenario_installed() {
-  need desktop-file-validate appstreamcli groff
+  need desktop-file-validate appstreamcli groff xmllint update-mime-database update-desktop-database xdg-mime gio
   local dest="$work/dest" app desktop metainfo out
   DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
     fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
@@ -64,7 +66,7 @@ scenario_installed() {
   note "installed as $app: $(du -sb "$dest" | cut -f1) bytes"
   out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
   [ -z "$out" ] || fail "desktop-file-validate says: $out"
-  grep -qx "Exec=/usr/games/velkin" "$desktop" || fail "the launcher does not start /usr/games/velkin"
+  grep -qx "Exec=/usr/games/velkin %f" "$desktop" || fail "the launcher does not start /usr/games/velkin"
   grep -qx "Icon=$app" "$desktop" || fail "the launcher's icon is not $app"
   out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
   grep -qE '^[EW]:' <<<"$out" && fail "appstreamcli validate warns: $out"
@@ -79,6 +81,7 @@ scenario_installed() {
   out=$(zcat "$dest/usr/share/man/man6/velkin.6.gz" | groff -man -ww -z 2>&1) || fail "groff: $out"
   [ -z "$out" ] || fail "the manual page has warnings: $out"
   [ -f "$dest/usr/share/games/velkin/menu-hd.png" ] || fail "the data folder was not installed"
+  deck_files_open_the_game "$dest" "$app"
 
   start_stage
   use_fresh_home
@@ -105,6 +108,63 @@ scenario_installed() {
   close_game
   cmp -s "$xdg_state" "$work/saved.state" || fail "closing the window changed the state file"
   note "installed game: pictures, state in $xdg_state, loaded again"
+}
+
+# xdg COMMAND...: COMMAND seeing the copy of the installed share/ folder in
+# $work/share before the system's, and empty folders of the player's own, so
+# that no choice of the player or of this machine decides the answers.
+xdg() {
+  env XDG_DATA_DIRS="$work/share:/usr/share" XDG_DATA_HOME="$work/xdg-home" \
+    XDG_CONFIG_HOME="$work/xdg-config" XDG_CONFIG_DIRS="$work/xdg-config" \
+    XDG_CURRENT_DESKTOP=GNOME GIO_USE_VFS=local "$@"
+}
+
+# deck_files_open_the_game DESTDIR APP: the MIME type installed beside the
+# launcher, as a desktop sees it once the package's triggers have built the
+# databases. xdg-mime asks gio (GNOME's way), which reads the shared-mime-info
+# database; without it xdg-mime would ask `file`, which knows only a zip.
+deck_files_open_the_game() {
+  local dest=$1 app=$2 share="$work/share" out name expected
+  local xml="$dest/usr/share/mime/packages/$app.xml"
+  [ -f "$xml" ] || fail "no MIME type at ${xml#"$dest"}"
+  out=$(xmllint --noout "$xml" 2>&1) || fail "xmllint: $out"
+  grep -qx "MimeType=application/x-velkin-deck;" "$dest/usr/share/applications/$app.desktop" ||
+    fail "the launcher does not open deck files"
+  mkdir -p "$share" "$work/xdg-home" "$work/xdg-config"
+  cp -r "$dest/usr/share/mime" "$dest/usr/share/applications" "$share/"
+  out=$(xdg update-mime-database "$share/mime" 2>&1) || fail "update-mime-database: $out"
+  [ -z "$out" ] || fail "update-mime-database says: $out"
+  out=$(xdg update-desktop-database "$share/applications" 2>&1) || fail "update-desktop-database: $out"
+  [ -z "$out" ] || fail "update-desktop-database says: $out"
+  # A deck as the game writes it (deck.json first), by its name and, renamed,
+  # by its first entry; a zip that holds no deck stays a zip.
+  python3 - "$work" <<'PY' || fail "no zip files to ask about"
+import sys, zipfile
+for name, first in (("Animals.velkdeck", "deck.json"), ("Animals", "deck.json"), ("photos", "cat.txt")):
+    with zipfile.ZipFile(f"{sys.argv[1]}/{name}", "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(first, '{"format": "velkin-deck", "version": 1}')
+        z.writestr("thumbnail.png", b"\x89PNG")
+PY
+  while read -r name expected; do
+    out=$(xdg xdg-mime query filetype "$work/$name" 2>&1)
+    [ "$out" = "$expected" ] || fail "xdg-mime says $name is \"$out\", not $expected"
+  done <<'TABLE'
+Animals.velkdeck application/x-velkin-deck
+Animals application/x-velkin-deck
+photos application/zip
+TABLE
+  out=$(xdg xdg-mime query default application/x-velkin-deck 2>&1)
+  [ "$out" = "$app.desktop" ] || fail "xdg-mime opens a deck file with \"$out\", not $app.desktop"
+  note "a .velkdeck is application/x-velkin-deck, opened by $app.desktop"
+  # The databases are made where the game is installed for real, and left
+  # to the package's triggers in a staging tree.
+  [ "$(ls "$dest/usr/share/mime")" = packages ] && [ ! -e "$dest/usr/share/applications/mimeinfo.cache" ] ||
+    fail "cmake --install into DESTDIR wrote the desktop's databases"
+  env -u DESTDIR cmake --install "$build" --prefix "$work/prefix" >"$work/install-prefix.log" 2>&1 ||
+    fail "cmake --install --prefix failed: $(tail -n 5 "$work/install-prefix.log")"
+  grep -q "x-velkin-deck" "$work/prefix/share/mime/globs2" &&
+    grep -q "^application/x-velkin-deck=$app.desktop;" "$work/prefix/share/applications/mimeinfo.cache" ||
+    fail "cmake --install --prefix did not bring the desktop's databases up to date"
 }
 
 expect_output() {
@@ -209,6 +269,7 @@ scenario_package() {
   for f in '/usr/games/velkin$' '/usr/share/games/velkin/menu-hd\.png$' '/usr/share/games/velkin/sfx/001\.wav$' \
     '/usr/share/man/man6/velkin\.6\.gz$' '/usr/share/doc/velkin/copyright$' '/usr/share/doc/velkin/changelog\.gz$' \
     '/usr/share/applications/[a-z.]*\.desktop$' '/usr/share/metainfo/[a-z.]*\.metainfo\.xml$' \
+    '/usr/share/mime/packages/[a-z.]*\.xml$' \
     '/usr/share/icons/hicolor/16x16/apps/[a-z.]*\.png$' '/usr/share/icons/hicolor/256x256/apps/[a-z.]*\.png$' \
     '/usr/share/icons/hicolor/scalable/apps/[a-z.]*\.svg$'; do
     grep -qE "^\.$f" <<<"$files" || fail "the package lacks $f"
