@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "../framework/decks/deck_file.h"
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     auto bad = [&line](std::string problem) {
@@ -58,6 +60,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 return bad("--rename-deck needs a deck's name and its new name");
             line.deckName = argv[++i];
             line.newName = argv[++i];
+        } else if (arg == "--export-deck") {
+            if (!deckCommand(CommandLine::Action::ExportDeck)) return bad("one deck command at a time");
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1]) return bad("--export-deck needs a deck's name");
+            line.deckName = argv[++i];
+            // A file to write, unless what follows is another option.
+            if (i + 1 < argc && argv[i + 1] && *argv[i + 1] && argv[i + 1][0] != '-') line.exportPath = argv[++i];
+        } else if (IsDeckFileName(arg) && line.openFile.empty()) {
+            // A deck file, as a file manager gives it to the game.
+            line.openFile = std::string(arg);
         } else {
             return bad("unknown option '" + std::string(arg) + "'");
         }
@@ -67,9 +78,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText(const std::string& program) {
     return "Usage: " + program +
-           " [--data DIR] [--fullscreen]\n"
+           " [--data DIR] [--fullscreen] [FILE.velkdeck]\n"
            "       " + program + " [--data DIR] --add-deck FOLDER | --add-deck PICTURE... | --add-deck FILE.csv\n"
+           "       " + program + " [--data DIR] --add-deck FILE.velkdeck\n"
            "       " + program + " --list-decks | --remove-deck NAME | --rename-deck NAME NEW\n"
+           "       " + program + " --export-deck NAME [FILE]\n"
            "       " + program + " --help | --version\n"
            "A memory card game: remember the board, then pick each card's twin.\n"
            "\n"
@@ -81,6 +94,11 @@ std::string UsageText(const std::string& program) {
            "  --add-deck PICTURE...  make one from these picture files, in this order\n"
            "                         (JPEG, PNG, GIF or BMP; named \"My pictures N\")\n"
            "  --add-deck FILE.csv    make a deck of word pairs, one pair a line\n"
+           "  --add-deck FILE.velkdeck  add the deck a deck file holds\n"
+           "  FILE.velkdeck          start the game and add the deck it holds (the game asks\n"
+           "                         first when you have that deck already)\n"
+           "  --export-deck NAME [FILE]  write your deck NAME as a deck file, to FILE or to\n"
+           "                         \"Velkin Game\" in your documents folder, to share it\n"
            "  --list-decks           list your own decks\n"
            "  --remove-deck NAME     remove your deck NAME\n"
            "  --rename-deck NAME NEW name your deck NAME NEW instead\n"

@@ -6,19 +6,21 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Action { Run, Help, Version, Usage, AddDeck, ListDecks, RemoveDeck, RenameDeck };
+    enum class Action { Run, Help, Version, Usage, AddDeck, ListDecks, RemoveDeck, RenameDeck, ExportDeck };
     Action action = Action::Run;
     std::string dataFolder;  // --data DIR
     bool fullscreen = false;
     std::vector<std::string> deckPaths;  // --add-deck: one folder, or picture files
     std::string deckName;                // --remove-deck NAME, --rename-deck NAME NEW
     std::string newName;                 // --rename-deck NAME NEW
+    std::string exportPath;              // --export-deck NAME [FILE]; "" for the documents folder
+    std::string openFile;                // a deck file to open once the game stands
     std::string problem;     // what was wrong, for Action::Usage
 
     // The deck commands work in the terminal and never open the window.
     bool IsDeckCommand() const {
         return action == Action::AddDeck || action == Action::ListDecks || action == Action::RemoveDeck ||
-               action == Action::RenameDeck;
+               action == Action::RenameDeck || action == Action::ExportDeck;
     }
 };
 

@@ -1,8 +1,12 @@
 // The deck commands of the terminal (see deck_commands.h).
 #include "deck_commands.h"
 
+#include <algorithm>
+
 #include "../framework/decks/deck_store.h"
+#include "../framework/files/paths.h"
 #include "../framework/pictures/import.h"
+#include "../framework/zip/deck_zip.h"
 
 namespace {
 
@@ -67,6 +71,36 @@ int RenameCommand(const CommandLine& line, const DeckPlaces& places, std::string
     return 0;
 }
 
+int ExportCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
+    const std::vector<DeckInfo> decks = ListDecks(places.decksFolder);
+    const std::string folderName = DeckNamed(decks, line.deckName);
+    const auto deck = std::find_if(decks.begin(), decks.end(), [&](const DeckInfo& d) { return d.folderName == folderName; });
+    if (folderName.empty() || deck == decks.end()) {
+        err += "velkin: " + NoDeckNamed(line.deckName) + " (velkin --list-decks shows your decks)\n";
+        return 1;
+    }
+    ExportResult result;
+    if (!line.exportPath.empty()) {
+        std::string path = line.exportPath;
+        if (!IsDeckFileName(path)) path += kDeckFileExtension;
+        result = ExportDeckFile(deck->folder, path);
+    } else {
+        const std::string documents = DocumentsFolder();
+        if (documents.empty()) {
+            err += "velkin: there is no documents folder: give the file to write, velkin --export-deck NAME FILE\n";
+            return 1;
+        }
+        result = ExportDeckInto(deck->folder, documents + "/" + kShareFolder);
+    }
+    if (!result.ok) {
+        err += "velkin: " + result.problem + "\n";
+        return 1;
+    }
+    out += "The deck \"" + deck->name + "\" is in " + result.path + " (" + std::to_string((result.bytes + 1023) / 1024) +
+           " kB): give this file to anyone who plays Velkin Game\n";
+    return 0;
+}
+
 }  // namespace
 
 int RunDeckCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
@@ -78,6 +112,7 @@ int RunDeckCommand(const CommandLine& line, const DeckPlaces& places, std::strin
     case CommandLine::Action::AddDeck: return AddCommand(line, places, out, err);
     case CommandLine::Action::ListDecks: return ListCommand(places, out);
     case CommandLine::Action::RemoveDeck: return RemoveCommand(line, places, out, err);
+    case CommandLine::Action::ExportDeck: return ExportCommand(line, places, out, err);
     case CommandLine::Action::RenameDeck: return RenameCommand(line, places, out, err);
     default: return 2;
     }

@@ -10,6 +10,7 @@
 #include "../framework/files/paths.h"
 #include "../framework/loop.h"
 #include "../framework/pictures/import.h"
+#include "../framework/zip/deck_zip.h"
 #include "command_line.h"
 #include "deck_commands.h"
 #include "myapp.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::ListDecks:
     case CommandLine::Action::RemoveDeck:
     case CommandLine::Action::RenameDeck:
+    case CommandLine::Action::ExportDeck:
         break;
     }
 
@@ -97,8 +99,22 @@ int main(int argc, char** argv) {
                 });
         // The add tile opens the desktop's file chooser; what is picked comes
         // in as a drop. Without one, the tile says how else to add pictures.
-        if (OwnDecks* own = app->Own.get())
+        if (OwnDecks* own = app->Own.get()) {
             own->pickPictures = [&platform, own] { platform.ChoosePictures([own] { own->SayHowToAdd(); }); };
+            // Deck files: opened with libzip; shared into the documents folder.
+            own->readDeckFile = [](const std::string& path) { return PeekDeckFile(path); };
+            own->shareDeck = [](const std::string& folder) {
+                const std::string documents = DocumentsFolder();
+                if (documents.empty()) return std::string("The deck cannot be shared: there is no documents folder.");
+                const ExportResult result = ExportDeckInto(folder, documents + "/" + kShareFolder);
+                return result.ok ? "The deck file is in " + result.path + ": give it to anyone who plays Velkin Game."
+                                 : result.problem;
+            };
+            if (!line.openFile.empty()) own->OpenDeckFileLater(line.openFile);
+        } else if (!line.openFile.empty()) {
+            std::fprintf(stderr, "velkin: there is no place for decks of your own, so %s cannot be opened\n",
+                         line.openFile.c_str());
+        }
         Loop loop(platform, *app);
         loop.Run();
         // The game object goes while the window and the device still stand,

@@ -165,17 +165,7 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_deflated(int token, const std::uint8_t* zl
 // where the old one was in play, its place in play. 0 when either is gone.
 EMSCRIPTEN_KEEPALIVE int velkin_deck_replace(const char* oldId, const char* newId, const char* name) {
     OwnDecks* own = Own();
-    if (!own || !oldId || !newId || !name || std::strcmp(oldId, newId) == 0) return 0;
-    DeckLibrary& library = own->Library();
-    if (library.Find(oldId) < 0 || library.Find(newId) < 0) return 0;
-    const bool wasChosen = library.ChosenId() == oldId;
-    if (!library.Remove(oldId).ok) return 0;
-    if (wasChosen) library.Choose(newId);
-    own->Rename(newId, name);
-    // The box's thumbnails, and the new deck's cards where it is in play.
-    own->Reload();
-    if (own->changed) own->changed();
-    return 1;
+    return own && oldId && newId && name && own->Replace(oldId, newId, name) ? 1 : 0;
 }
 
 // The name the player gave the deck in the folder `id`.

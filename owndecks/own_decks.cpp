@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "../app/myapp.h"
+#include "../framework/decks/deck_travel.h"
 #include "../present/font_text.h"
 
 namespace {
@@ -24,8 +25,8 @@ constexpr int kIconCross = 1;                  // frames of the icon sheet
 constexpr int kIconPlay = 3;
 constexpr float kCellW = 64, kCellH = 72;      // a thumbnail's room at scale 1
 // A thumbnail's marks, from its centre at scale 1: the name tag on its top
-// left corner, the remove mark on its top right.
-constexpr float kTagDX = -17, kRemoveDX = 18, kMarkDY = -26;
+// left corner, the remove mark on its top right, the share mark below it.
+constexpr float kTagDX = -17, kRemoveDX = 18, kMarkDY = -26, kShareDY = -6;
 
 // What the bitmap font shows of a name or a message: its own letters, with
 // no backslash (Text reads "\n" as a line break).
@@ -176,7 +177,11 @@ void OwnDecks::Tick() {
     if (app_.DeckOpen == 0) {
         confirm_.clear();
         renaming_.clear();
+        sameFile_.clear();
     }
+    // A deck file named at the start, once the menu stands.
+    if (!pendingFile_.empty() && app_.Mode == ModeMenu && app_.Loading == 0 && app_.DeckOpen == 0)
+        OpenDeckFile(std::exchange(pendingFile_, {}));
     TakeTyping();
     if (noticeTicks_ > 0 && !library_.Busy() && !collecting_) --noticeTicks_;
 
@@ -206,6 +211,8 @@ void OwnDecks::Tick() {
         std::string problem;
         if (app_.Mode != ModeMenu && app_.DeckOpen == 0) {
             Say("Pictures can be dropped in the menu or on the deck box, not during a game.");
+        } else if (drops.size() == 1 && IsDeckFileName(drops[0])) {
+            OpenDeckFile(drops[0]);
         } else if (library_.StartImport(std::move(drops), Request(), problem)) {
             SayWorking();
         } else {
@@ -312,7 +319,16 @@ void OwnDecks::Reload() {
 
 void OwnDecks::Finish(const DeckReport& report) {
     thumbLevel_ = 0;
-    const std::string outcome = report.ok ? report.Summary() : report.problem;
+    std::string outcome = report.ok ? report.Summary() : report.problem;
+    // A deck file that replaces a deck: the new deck takes its place.
+    if (const std::string old = std::exchange(replacing_, {}); report.ok && !old.empty()) {
+        const auto slash = report.folder.find_last_of('/');
+        const std::string made = slash == std::string::npos ? report.folder : report.folder.substr(slash + 1);
+        const int at = library_.Find(old);
+        const std::string name = at >= 0 ? Decks()[at].name : report.name;
+        if (at >= 0 && Replace(old, made, name))
+            outcome = "The deck \"" + name + "\" is replaced by the one in the deck file.";
+    }
     Say(outcome, report.notes);
     std::string text = outcome;
     for (const std::string& note : report.notes) text += "\n  " + note;
@@ -515,6 +531,13 @@ Spot OwnDecks::ItemAt(int item) const {
     return PlaceIn(p, item);
 }
 
+Spot OwnDecks::ShareMarkAt(int item) const {
+    Spot at = ItemAt(item);
+    at.x += kRemoveDX * at.ring;
+    at.y += kShareDY * at.ring;
+    return at;
+}
+
 Spot OwnDecks::NameTagAt(int item) const {
     Spot at = ItemAt(item);
     at.x += kTagDX * at.ring;
@@ -563,7 +586,7 @@ void OwnDecks::DrawPanel() {
     app_.ResetDraw();
     app_.SetCol(0, 0, 0, 0.9f);  // the score lists run behind it
     app_.Rect(p.x, p.y, p.w, p.h);
-    int pressed = -1, mark = -1, tag = -1;
+    int pressed = -1, mark = -1, tag = -1, share = -1;
     const int first = page_ * p.perPage;
     for (int item = first; item < std::min(Items(), first + p.perPage); ++item) {
         const Spot at = PlaceIn(p, item);  // the layout once a tick, not once an entry
@@ -610,6 +633,22 @@ void OwnDecks::DrawPanel() {
         app_.SetSize(s);
         app_.Text(tagX, tagY - 4 * s, "Aa", 1, 0);
         if (app_.MouseIn_Centered(tagX, tagY, 26 * s, 18 * s)) tag = item;
+        if (CanShare()) {
+            // An arrow out of a tray: send the deck on.
+            const float shareX = at.x + kRemoveDX * s, shareY = at.y + kShareDY * s;
+            app_.SetCol(255, 255, 255, 0.9f);
+            app_.Rect(shareX - 9 * s, shareY - 9 * s, 18 * s, 18 * s);
+            app_.SetCol(20, 110, 70, 1);
+            app_.Rect(shareX - 8 * s, shareY - 8 * s, 16 * s, 16 * s);
+            app_.SetCol(255, 255, 255, 1);
+            app_.Rect(shareX - 1 * s, shareY - 3 * s, 2 * s, 8 * s);
+            app_.Rect(shareX - 5 * s, shareY + 4 * s, 10 * s, 2 * s);
+            app_.SetSize(0.35f * s);
+            app_.SetRot(-90);
+            app_.DrawImg(ImgIcons, shareX, shareY - 4 * s, kIconPlay);
+            app_.SetRot(0);
+            if (app_.MouseIn_Centered(shareX, shareY, 22 * s, 22 * s)) share = item;
+        }
     }
     int turn = 0;
     if (p.pages > 1) {
@@ -633,6 +672,7 @@ void OwnDecks::DrawPanel() {
     if (!acts) return;
     if (mark >= 0) AskRemove(mark);
     else if (tag >= 0) AskRename(tag);
+    else if (share >= 0) ShareDeck(share);
     else if (pressed >= 0) PressItem(pressed);
     else if (turn != 0) TurnPage(turn);
 }
@@ -794,6 +834,10 @@ void OwnDecks::ConfirmBox() {
         RenameBox();
         return;
     }
+    if (!sameFile_.empty()) {
+        SameDeckBox();
+        return;
+    }
     const int at = library_.Find(confirm_);
     if (at < 0) {  // removed meanwhile, from elsewhere
         confirm_.clear();
@@ -932,4 +976,157 @@ void OwnDecks::MixedLine(float x, float y, const std::string& line, float advanc
         }
         i = j;
     }
+}
+
+// ------------------------------------------------ decks that travel
+
+void OwnDecks::OpenDeckFile(const std::string& path) {
+    if (!readDeckFile) return;
+    if (library_.Busy() || collecting_) {
+        Say("Still making the last deck: open the deck file again when it is done.");
+        return;
+    }
+    const DeckFileRead read = readDeckFile(path);
+    if (!read.problem.empty()) {
+        Say("The deck file cannot be opened: " + read.problem + ".");
+        return;
+    }
+    // The same deck by its identity, whatever either is called.
+    for (const DeckInfo& deck : Decks())
+        if (DeckIdentity(deck.folder) == read.manifest.id) {
+            sameFile_ = path;
+            sameAs_ = deck.folderName;
+            confirmSel_ = 0;
+            confirm_.clear();
+            renaming_.clear();
+            if (app_.DeckOpen == 0 && app_.Mode == ModeMenu)
+                app_.OpenDeckBox();
+            else
+                app_.PlaySFX(SfxDialog, 1, 1, 0);
+            ShowItem(library_.Find(sameAs_));
+            return;
+        }
+    AddDeckFile(path, "");
+}
+
+void OwnDecks::AddDeckFile(const std::string& path, const std::string& replaceId) {
+    if (library_.Busy() || collecting_) {
+        Say("Still making the last deck: open the deck file again when it is done.");
+        return;
+    }
+    std::string problem;
+    replacing_ = replaceId;
+    if (library_.CanImport()) {
+        if (library_.StartImport({path}, Request(), problem)) {
+            SayWorking();
+        } else {
+            replacing_.clear();
+            Say(problem);
+        }
+        return;
+    }
+    if (!readDeckFile) return;
+    // The page: its faces decoded here, the deck written a piece a tick.
+    DeckFromFile from = ChoiceFromDeckFile(readDeckFile(path));
+    if (!from.problem.empty()) {
+        replacing_.clear();
+        Say("The deck file cannot be opened: " + from.problem + ".");
+        return;
+    }
+    DeckRequest request = Request();
+    request.name = from.name;
+    request.keep = std::move(from.keep);
+    request.threads = 1;
+    if (!writeInSteps) {
+        auto choice = std::make_shared<PictureChoice>(std::move(from.choice));
+        Finish(library_.RunJob([choice](const DeckRequest& r) { return WriteDeck(std::move(*choice), r); }, request));
+        return;
+    }
+    request.deflate = deflateElsewhere;
+    if (library_.StartWriting(std::move(from.choice), std::move(request), problem)) {
+        SayWorking();
+    } else {
+        replacing_.clear();
+        Say(problem);
+    }
+}
+
+bool OwnDecks::Replace(const std::string& oldId, const std::string& newId, const std::string& name) {
+    const int oldAt = library_.Find(oldId), newAt = library_.Find(newId);
+    if (oldId == newId || oldAt < 0 || newAt < 0) return false;
+    const std::string identity = DeckIdentity(Decks()[static_cast<std::size_t>(oldAt)].folder);
+    const std::string newFolder = Decks()[static_cast<std::size_t>(newAt)].folder;
+    const bool wasChosen = library_.ChosenId() == oldId;
+    if (!library_.Remove(oldId).ok) return false;
+    // The deck stays the same deck wherever it went: shared again, it
+    // replaces the copies made from it.
+    if (DeckIdentity(newFolder) != identity) {
+        const std::string text = identity + "\n";
+        std::string ignored;  // without it the deck is only a new deck
+        FileWriter().WriteNewFile(newFolder + "/" + kDeckIdName, std::vector<std::uint8_t>(text.begin(), text.end()),
+                                  ignored);
+    }
+    if (wasChosen) library_.Choose(newId);
+    Rename(newId, name);
+    // The box's thumbnails, and the new deck's cards where it is in play.
+    Reload();
+    if (changed) changed();
+    return true;
+}
+
+void OwnDecks::ShareDeck(int i) {
+    if (i < 0 || i >= Count() || !shareDeck) return;
+    app_.PlaySFX(SfxDialog, 1, 1, 0);
+    if (const std::string said = shareDeck(Decks()[static_cast<std::size_t>(i)].folder); !said.empty()) Say(said);
+}
+
+// Opening a deck file whose deck is here: replace it (left), or keep both
+// (right); Back, or closing the box, opens nothing.
+void OwnDecks::SameDeckBox() {
+    const int at = library_.Find(sameAs_);
+    if (at < 0) {  // removed meanwhile: nothing to ask any more
+        AddDeckFile(std::exchange(sameFile_, {}), "");
+        return;
+    }
+    const float x0 = QuestionBox(0, 70, 60);
+    app_.Text(x0 + 128, 16, "You have this deck", 1, 0);
+    const std::string& full = Decks()[static_cast<std::size_t>(at)].name;
+    const float advance = static_cast<float>(app_.ImgInfo[3 * app_.FontImg]) * kTextSize;
+    const float lineH = static_cast<float>(app_.ImgInfo[3 * app_.FontImg + 1]) * kTextSize;
+    int slot = ImgOwnQuoted;
+    const std::string line = FontWithNames("\"" + full + "\"", slot, lineH, 26, advance);
+    if (line.size() <= 26) {
+        MixedLine(std::round(x0 + 128 - static_cast<float>(line.size()) * advance / 2), 34, line, advance, lineH);
+    } else {
+        std::string name = ForFont(full);
+        if (name.size() > 22) name = name.substr(0, 21) + "~";
+        app_.Text(x0 + 128, 34, "\"" + name + "\"", 1, 0);
+    }
+    const QuestionPress press = QuestionButtons(x0, confirmSel_ == 1 ? 0 : 1);
+    app_.SetSize(1);
+    app_.SetCol(255, 255, 255, 1);
+    app_.Text(x0 + 80, 116, "Replace", 1, 0);
+    app_.Text(x0 + 176, 116, "Keep both", 1, 0);
+    app_.ResetDraw();
+
+    int answer = -1;  // 0 keep both, 1 replace, 2 neither
+    if (app_.ClickLatch == 0 && (press.left || press.right)) {
+        app_.ClickLatch = 1;
+        answer = press.left ? 1 : 0;
+    } else if (app_.TakeKey(PlayAction)) {
+        answer = confirmSel_;
+    } else if (app_.TakeKey(PlayLeft)) {
+        confirmSel_ = 1;
+        app_.PlaySFX(SfxClick, 0.8f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayRight)) {
+        confirmSel_ = 0;
+        app_.PlaySFX(SfxClick, 1.2f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayBack)) {
+        answer = 2;
+    }
+    if (answer < 0) return;
+    const std::string path = std::exchange(sameFile_, {});
+    app_.PlaySFX(SfxDialog, 1, 1, 0);
+    if (answer == 2) return;
+    AddDeckFile(path, answer == 1 ? sameAs_ : "");
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../framework/decks/deck_file.h"
 #include "deck_library.h"
 
 class MyApp;
@@ -98,7 +99,7 @@ public:
     int FirstOnPage() const;
     void TurnPage(int step);
     // A question over the deck box: remove a deck, or its new name.
-    bool Confirming() const { return !confirm_.empty() || !renaming_.empty(); }
+    bool Confirming() const { return !confirm_.empty() || !renaming_.empty() || !sameFile_.empty(); }
     bool TakesKeys() const { return Confirming(); }  // the question has every key
     void AskRemove(int i);
     void AskRename(int i);          // the page's own field where it has one
@@ -107,6 +108,34 @@ public:
     void ConfirmBox();              // the question over the deck box, with its input
     // Names the deck `id` (a folder name) `name`, and says so.
     void Rename(const std::string& id, const std::string& name);
+
+    // ---- decks that travel ----
+    // A deck file given to the game (dropped, named when the game starts, or
+    // opened by the page): read and checked, then made; where a deck of the
+    // same identity is here already, the deck box asks first whether to
+    // keep both or replace that one.
+    void OpenDeckFile(const std::string& path);
+    // Makes it, in the place of the deck `replaceId` (its name and its
+    // place in play go to the new one) or, with "", beside the others.
+    void AddDeckFile(const std::string& path, const std::string& replaceId);
+    // Held until the game stands in its menu (a file named at the start).
+    void OpenDeckFileLater(const std::string& path) { pendingFile_ = path; }
+    bool SameDeckAsked() const { return !sameFile_.empty(); }
+    // Deck `i` (of your own) sent on as a deck file, the platform's way.
+    void ShareDeck(int i);
+    bool CanShare() const { return static_cast<bool>(shareDeck); }
+    Spot ShareMarkAt(int item) const;
+    // The deck `newId` in the place of `oldId`, which goes: it takes the
+    // name `name`, the old one's identity and, where the old one was in
+    // play, its place. False when either is gone.
+    bool Replace(const std::string& oldId, const std::string& newId, const std::string& name);
+
+    // How the platform reads a deck file (its zip library); unset, deck
+    // files are not taken.
+    std::function<DeckFileRead(const std::string& path)> readDeckFile;
+    // How it sends a deck file on, given the deck's folder: what the
+    // notice then says ("" nothing). Unset, decks have no share mark.
+    std::function<std::string(const std::string& folder)> shareDeck;
 
     // ---- the browser's way in: pictures it decoded itself ----
     void MakeFromPictures(const std::vector<Picture>& upright, const std::string& name);
@@ -166,6 +195,7 @@ private:
     float QuestionBox(int r, int g, int b);
     QuestionPress QuestionButtons(float x0, int ring);
     void RenameBox();
+    void SameDeckBox();
     DeckRequest Request() const;
     float TextPicture(int slot, const std::string& text, float height, float maxWidth);
     std::string FontWithNames(const std::string& utf8, int& nextSlot, float height, std::size_t maxChars,
@@ -199,6 +229,11 @@ private:
         float width = 0;  // in the screen's units; 0: none
     };
     std::array<TextSlot, kOwnSlots + kQuotedSlots> textSlots_{};
+
+    std::string pendingFile_;      // a deck file to open once the menu stands
+    std::string sameFile_;         // a deck file whose deck is here: the question's
+    std::string sameAs_;           // that deck, by identity
+    std::string replacing_;        // the deck a deck file being made replaces
 
     // Pictures the page is handing over (BeginPictures to EndPictures).
     std::unique_ptr<PictureChoice> collecting_;

@@ -227,6 +227,33 @@ Picture FramePhoto(const Picture& photo, int level) {
     return out;
 }
 
+Picture UnframePhoto(const Picture& face, int level) {
+    const FaceTemplate& t = TemplateFor(level);
+    const PhotoWindow pw = PhotoWindowAt(level);
+    Picture out = BlankPicture(pw.w, pw.h);
+    if (face.width != t.empty.width || face.height != t.empty.height) return Picture{};
+    for (int y = 0; y < pw.h; ++y)
+        for (int x = 0; x < pw.w; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * pw.w + x;
+            const std::uint8_t* s = face.At(pw.x + x, pw.y + y);
+            std::uint8_t* d = out.At(x, y);
+            const float a = t.cover[i];
+            const float* r = &t.rim[i * 4];
+            // FramePhoto backwards, for an opaque photo; where the frame
+            // hides nearly all of it, the card's own pixel will do.
+            for (int c = 0; c < 3; ++c) {
+                float v = s[c] / 255.0f;
+                if (a > 0.02f && r[3] < 0.98f) {
+                    const float p = (v - r[c]) / (1 - r[3]);
+                    v = std::clamp((p - t.under[i * 4 + c] * (1 - a)) / a, 0.0f, 1.0f);
+                }
+                d[c] = static_cast<std::uint8_t>(v * 255 + 0.5f);
+            }
+            d[3] = 255;
+        }
+    return out;
+}
+
 namespace {
 
 Picture DrawUserBack(int level) {

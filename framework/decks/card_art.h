@@ -18,6 +18,10 @@ PhotoWindow PhotoWindowAt(int level);
 // `photo` must be PhotoWindowAt(level).w x .h; transparent parts lie on the
 // face's plain light ground.
 Picture FramePhoto(const Picture& photo, int level);
+// The photo a face of that level shows, taken back out of its frame (as an
+// opaque photo): where the frame only covers it, exact; under the rim, as
+// near as the card's 8 bits allow.
+Picture UnframePhoto(const Picture& face, int level);
 // The same for every deck of your own: drawn once.
 const Picture& UserBack(int level);
 // The deck box's preview: the back behind the face, both turned a little,

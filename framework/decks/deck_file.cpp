@@ -225,7 +225,71 @@ std::string NewDeckId() {
     return id;
 }
 
+bool IsDeckFileName(std::string_view path) {
+    const std::string_view ext = kDeckFileExtension;
+    return path.size() > ext.size() && AsciiLower(path.substr(path.size() - ext.size())) == ext;
+}
+
 bool IsDeckId(std::string_view id) {
     return id.size() == 32 &&
            std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+DeckFileRead ReadDeckFileFrom(ZipReader& zip) {
+    DeckFileRead out;
+    std::vector<ZipEntry> listing;
+    if (!zip.List(listing, out.problem)) return out;
+    if (std::string why = VetListing(listing); !why.empty()) {
+        out.problem = why;
+        return out;
+    }
+    std::map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < listing.size(); ++i) index[listing[i].name] = i;
+    auto read = [&](const std::string& name, std::vector<std::uint8_t>& into) {
+        const auto it = index.find(name);
+        if (it == index.end()) {
+            out.problem = "deck.json names \"" + name + "\", which is not in it";
+            return false;
+        }
+        const ZipEntry& e = listing[it->second];
+        if (e.directory) {
+            out.problem = "deck.json names \"" + name + "\", which is a folder";
+            return false;
+        }
+        // One byte more than listed: a file that unpacks longer than the zip
+        // says is caught without unpacking the rest.
+        if (!zip.Read(it->second, static_cast<std::size_t>(e.size) + 1, into)) {
+            out.problem = "\"" + name + "\" in it is damaged";
+            return false;
+        }
+        if (std::string why = VetEntry(name, into, e.size); !why.empty()) {
+            out.problem = why;
+            return false;
+        }
+        return true;
+    };
+    const auto manifest = index.find(kDeckFileManifest);
+    if (manifest == index.end()) {
+        out.problem = "it has no deck.json";
+        return out;
+    }
+    if (listing[manifest->second].size > kDeckFileMaxManifestBytes) {
+        out.problem = "its deck.json is too large";
+        return out;
+    }
+    std::vector<std::uint8_t> json;
+    if (!read(kDeckFileManifest, json)) return out;
+    if (!ParseDeckJson(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()), out.manifest,
+                       out.problem))
+        return out;
+    std::vector<std::string> named{out.manifest.thumbnail};
+    for (const DeckFilePair& p : out.manifest.pairs)
+        for (const DeckFileFace* f : {&p.a, &p.b})
+            if (!f->entry.empty()) named.push_back(f->entry);
+    for (const std::string& name : named)
+        if (!read(name, out.entries[name])) {
+            out.entries.clear();
+            return out;
+        }
+    return out;
 }

@@ -78,6 +78,34 @@ bool SafeEntryName(std::string_view name);
 // is refused, whatever its name.
 std::string VetEntry(const std::string& name, const std::vector<std::uint8_t>& bytes, std::uint64_t listedSize);
 
+// A deck file read and checked: its manifest, and the entries deck.json
+// names (no other entry is ever read).
+struct DeckFileRead {
+    DeckFileManifest manifest;
+    std::map<std::string, std::vector<std::uint8_t>> entries;
+    std::string problem;  // "The deck file cannot be opened: " + problem + "."
+};
+
+// A zip as the reader needs it, from whichever zip library the platform
+// has: the listing, then an entry's bytes by its place in the listing.
+class ZipReader {
+public:
+    virtual ~ZipReader() = default;
+    // The entries; false with `problem` (as ParseDeckJson says it) when the
+    // zip cannot be listed.
+    virtual bool List(std::vector<ZipEntry>& entries, std::string& problem) = 0;
+    // Entry `index` unpacked into `into`, stopping after `atMost` bytes;
+    // false when it is damaged.
+    virtual bool Read(std::size_t index, std::size_t atMost, std::vector<std::uint8_t>& into) = 0;
+};
+// Every check before a byte is used: the listing first, then deck.json,
+// then only the entries it names, each read no further than its listed
+// size plus one byte and checked whole.
+DeckFileRead ReadDeckFileFrom(ZipReader& zip);
+
+// A path or name ending in kDeckFileExtension, in any case.
+bool IsDeckFileName(std::string_view path);
+
 // A new deck identity: 32 hex digits from the system's random source.
 std::string NewDeckId();
 bool IsDeckId(std::string_view id);

@@ -390,6 +390,7 @@ void DeckWriting::Store() {
         const std::string list = PairsList(choice_.kept, choice_.keptB);
         files_.push_back({kPairsListName, std::vector<std::uint8_t>(list.begin(), list.end())});
     }
+    for (DeckFile& file : request_.keep) files_.push_back(std::move(file));
 
     FileWriter realFiles;
     CancellableWriter writer(request_.writer ? *request_.writer : realFiles, request_.cancel);

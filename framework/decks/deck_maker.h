@@ -82,6 +82,8 @@ struct DeckRequest {
     const std::atomic<bool>* cancel = nullptr;  // set: stop, and leave nothing
     // Set: DeckWriting's PNGs are deflated there while its steps wait.
     DeflateElsewhere deflate;
+    // Files the new deck's folder keeps beside its own, as they are.
+    std::vector<DeckFile> keep;
 };
 
 // DeckReport::problem of a deck given up by DeckRequest::cancel, which is

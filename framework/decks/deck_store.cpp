@@ -345,8 +345,14 @@ std::vector<DeckInfo> ListDecks(const std::string& decksFolder) {
 
 namespace {
 
+bool PlainFolderName(const std::string& folderName) {
+    return !folderName.empty() && folderName[0] != '.' && folderName.find('/') == std::string::npos;
+}
+
+}  // namespace
+
 // The deck of that name in the folder that name would get; else any of that
-// name; else a folder of that name (a broken deck's only name). "" for none.
+// name; else a folder of that name (a broken deck's only name).
 std::string DeckNamed(const std::vector<DeckInfo>& decks, const std::string& name) {
     const std::string folder = SafeFolderName(name);
     for (const DeckInfo& d : decks)
@@ -359,12 +365,6 @@ std::string DeckNamed(const std::vector<DeckInfo>& decks, const std::string& nam
 }
 
 std::string NoDeckNamed(const std::string& name) { return "no deck named \"" + CleanName(name) + "\""; }
-
-bool PlainFolderName(const std::string& folderName) {
-    return !folderName.empty() && folderName[0] != '.' && folderName.find('/') == std::string::npos;
-}
-
-}  // namespace
 
 RemoveResult RemoveDeckFolder(const std::string& decksFolder, const std::string& folderName) {
     RemoveResult result;

@@ -66,6 +66,11 @@ struct RemoveResult {
 // Removes the deck in decksFolder/folderName: the game's way, by the deck's
 // identity, never by a shown name two decks may share.
 RemoveResult RemoveDeckFolder(const std::string& decksFolder, const std::string& folderName);
+// The terminal's way of naming a deck: the folder of the deck named `name`
+// (the one in the folder that name gives, when copies share it) or, failing
+// that, the deck folder of that name; "" for none. And what is said then.
+std::string DeckNamed(const std::vector<DeckInfo>& decks, const std::string& name);
+std::string NoDeckNamed(const std::string& name);
 // The terminal's way: removes the deck named `name` (the one in the folder that name gives,
 // when copies share it) or, failing that, the deck folder of that name.
 // The deck first leaves the store by a rename, so it is gone whole even if

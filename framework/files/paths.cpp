@@ -2,7 +2,10 @@
 // POSIX calls, no display.
 #include "paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,4 +138,40 @@ std::string DecksFolderFor(const StatePlace& state) {
         base = base.empty() ? here.string() : (here / base).string();
     }
     return (base == "/" ? std::string() : base) + "/decks";
+}
+
+std::string DocumentsFolder() {
+    const char* home = std::getenv("HOME");
+    const std::string fallback = Absolute(home) ? WithoutSlash(home) + "/Documents" : std::string();
+    // Fixed arguments, no shell: nothing from outside reaches a command line.
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return fallback;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char program[] = "xdg-user-dir";
+    char which[] = "DOCUMENTS";
+    char* argv[] = {program, which, nullptr};
+    pid_t child = 0;
+    const bool started = posix_spawnp(&child, program, &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; started && (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || said.size() > 65536) break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    if (started) while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    while (!said.empty() && (said.back() == '\n' || said.back() == '/')) said.pop_back();
+    // Its answer when DOCUMENTS is not set is the home itself: the documents
+    // are then the usual folder in it.
+    if (!started || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Absolute(said.c_str()) ||
+        said.find('\n') != std::string::npos || (home && said == WithoutSlash(home)))
+        return fallback;
+    return said;
 }

@@ -36,6 +36,11 @@ std::string StateFolderFor(const char* xdgDataHome, const char* home, const std:
 // The same for this process.
 std::string PlayerStateFolder();
 
+// The player's documents folder, as `xdg-user-dir DOCUMENTS` names it;
+// HOME/Documents where that program is missing or says nothing useful; ""
+// when there is no home at all.
+std::string DocumentsFolder();
+
 // The state file's home: the working folder when `folder` is empty,
 // otherwise that folder, made (mode 0700) on the first save that needs it.
 // A failed save says nothing and leaves the old file; the next one tries

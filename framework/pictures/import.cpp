@@ -15,6 +15,7 @@
 #include "../decks/pairs_file.h"
 #include "../decks/start_thread.h"
 #include "../words/card_words.h"
+#include "../zip/deck_zip.h"
 #include "picture_file.h"
 
 namespace {
@@ -261,6 +262,7 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
 DeckReport ImportDeck(const std::vector<std::string>& paths, DeckRequest request) {
     auto cancelled = [cancel = request.cancel] { return cancel && cancel->load(); };
     if (cancelled()) return CancelledDeck();
+    if (paths.size() == 1 && IsDeckFileName(paths[0])) return ImportDeckFile(paths[0], std::move(request));
     ImportPlan plan = PlanImport(paths);
     if (!plan.problem.empty()) {
         DeckReport report;

@@ -1,9 +1,17 @@
 // A deck file's zip with libzip (see deck_zip.h).
 #include "deck_zip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <memory>
+
+#include "../decks/deck_travel.h"
+#include "../files/assets.h"
+#include "../files/folders.h"
 
 namespace {
 
@@ -20,119 +28,85 @@ bool IsJpeg(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
+// The libzip side of ZipReader, over bytes in memory.
+class LibZipReader : public ZipReader {
+public:
+    explicit LibZipReader(const std::vector<std::uint8_t>& bytes) {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+        zip_.reset(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
+        zip_error_fini(&error);
+        if (!zip_ && source) zip_source_free(source);
+    }
+
+    bool List(std::vector<ZipEntry>& listing, std::string& problem) override {
+        if (!zip_) {
+            problem = "it is not a zip, or it is cut short";
+            return false;
+        }
+        const zip_int64_t count = zip_get_num_entries(zip_.get(), 0);
+        if (count < 0 || static_cast<std::uint64_t>(count) > kDeckFileMaxEntries) {
+            problem = "it holds more files than a deck has";
+            return false;
+        }
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            const zip_uint64_t at = static_cast<zip_uint64_t>(i);
+            if (zip_stat_index(zip_.get(), at, ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+                !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
+                problem = "it is damaged";
+                return false;
+            }
+            ZipEntry e;
+            e.name = st.name;
+            e.directory = !e.name.empty() && e.name.back() == '/';
+            if (e.directory) e.name.pop_back();
+            e.size = st.size;
+            e.compressed = st.comp_size;
+            e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+            e.plainlyPacked = !(st.valid & ZIP_STAT_COMP_METHOD) || st.comp_method == ZIP_CM_STORE ||
+                              st.comp_method == ZIP_CM_DEFLATE;
+            zip_uint8_t system = 0;
+            zip_uint32_t attributes = 0;
+            if (zip_file_get_external_attributes(zip_.get(), at, 0, &system, &attributes) == 0 &&
+                system == ZIP_OPSYS_UNIX)
+                e.symlink = ((attributes >> 16) & kUnixTypeMask) == kUnixLink;
+            listing.push_back(std::move(e));
+        }
+        return true;
+    }
+
+    bool Read(std::size_t index, std::size_t atMost, std::vector<std::uint8_t>& into) override {
+        std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(zip_.get(), index, 0));
+        if (!file) return false;
+        into.resize(atMost);
+        std::size_t got = 0;
+        while (got < atMost) {
+            const zip_int64_t n = zip_fread(file.get(), into.data() + got, atMost - got);
+            if (n < 0) return false;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        into.resize(got);
+        return true;
+    }
+
+private:
+    std::unique_ptr<zip_t, ZipClose> zip_;
+};
+
 }  // namespace
 
 DeckFileRead ReadDeckFile(const std::vector<std::uint8_t>& bytes) {
-    DeckFileRead out;
     if (bytes.size() > kDeckFileMaxBytes) {
+        DeckFileRead out;
         out.problem = "it is larger than a deck can be";
         return out;
     }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    std::unique_ptr<zip_t, ZipClose> zip(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
-    zip_error_fini(&error);
-    if (!zip) {
-        if (source) zip_source_free(source);
-        out.problem = "it is not a zip, or it is cut short";
-        return out;
-    }
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    if (count < 0 || static_cast<std::uint64_t>(count) > kDeckFileMaxEntries) {
-        out.problem = "it holds more files than a deck has";
-        return out;
-    }
-    std::vector<ZipEntry> listing;
-    std::map<std::string, zip_uint64_t> index;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        const zip_uint64_t at = static_cast<zip_uint64_t>(i);
-        if (zip_stat_index(zip.get(), at, ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-            !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
-            out.problem = "it is damaged";
-            return out;
-        }
-        ZipEntry e;
-        e.name = st.name;
-        e.directory = !e.name.empty() && e.name.back() == '/';
-        if (e.directory) e.name.pop_back();
-        e.size = st.size;
-        e.compressed = st.comp_size;
-        e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-        e.plainlyPacked = !(st.valid & ZIP_STAT_COMP_METHOD) || st.comp_method == ZIP_CM_STORE ||
-                          st.comp_method == ZIP_CM_DEFLATE;
-        zip_uint8_t system = 0;
-        zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(zip.get(), at, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX)
-            e.symlink = ((attributes >> 16) & kUnixTypeMask) == kUnixLink;
-        index[e.name] = at;
-        listing.push_back(std::move(e));
-    }
-    if (std::string why = VetListing(listing); !why.empty()) {
-        out.problem = why;
-        return out;
-    }
-    auto read = [&](const std::string& name, std::vector<std::uint8_t>& into) {
-        const auto it = index.find(name);
-        if (it == index.end()) {
-            out.problem = "deck.json names \"" + name + "\", which is not in it";
-            return false;
-        }
-        const ZipEntry& e = listing[it->second];
-        if (e.directory) {
-            out.problem = "deck.json names \"" + name + "\", which is a folder";
-            return false;
-        }
-        std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(zip.get(), it->second, 0));
-        if (!file) {
-            out.problem = "\"" + name + "\" in it cannot be read";
-            return false;
-        }
-        // One byte more than listed: a file that unpacks longer than the zip
-        // says is caught without unpacking the rest.
-        into.resize(static_cast<std::size_t>(e.size) + 1);
-        zip_int64_t got = 0;
-        while (got < static_cast<zip_int64_t>(into.size())) {
-            const zip_int64_t n = zip_fread(file.get(), into.data() + got, into.size() - static_cast<std::size_t>(got));
-            if (n < 0) {
-                out.problem = "\"" + name + "\" in it is damaged";
-                return false;
-            }
-            if (n == 0) break;
-            got += n;
-        }
-        into.resize(static_cast<std::size_t>(got));
-        if (std::string why = VetEntry(name, into, e.size); !why.empty()) {
-            out.problem = why;
-            return false;
-        }
-        return true;
-    };
-    std::vector<std::uint8_t> manifest;
-    if (index.find(kDeckFileManifest) == index.end()) {
-        out.problem = "it has no deck.json";
-        return out;
-    }
-    if (listing[index[kDeckFileManifest]].size > kDeckFileMaxManifestBytes) {
-        out.problem = "its deck.json is too large";
-        return out;
-    }
-    if (!read(kDeckFileManifest, manifest)) return out;
-    if (!ParseDeckJson(std::string_view(reinterpret_cast<const char*>(manifest.data()), manifest.size()), out.manifest,
-                       out.problem))
-        return out;
-    std::vector<std::string> named{out.manifest.thumbnail};
-    for (const DeckFilePair& p : out.manifest.pairs)
-        for (const DeckFileFace* f : {&p.a, &p.b})
-            if (!f->entry.empty()) named.push_back(f->entry);
-    for (const std::string& name : named)
-        if (!read(name, out.entries[name])) {
-            out.entries.clear();
-            return out;
-        }
-    return out;
+    LibZipReader zip(bytes);
+    return ReadDeckFileFrom(zip);
 }
 
 bool WriteDeckFile(const DeckFileManifest& manifest, const std::map<std::string, std::vector<std::uint8_t>>& entries,
@@ -181,4 +155,108 @@ bool WriteDeckFile(const DeckFileManifest& manifest, const std::map<std::string,
     zip_source_free(target);
     if (!ok) problem = "the deck file cannot be made";
     return ok;
+}
+
+namespace {
+
+bool ReadDeckFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "it cannot be read";
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kDeckFileMaxBytes) {
+        problem = "it is larger than a deck can be";
+        return false;
+    }
+    if (!ReadWholeFile(path, bytes, kDeckFileMaxBytes)) {
+        problem = "it cannot be read";
+        return false;
+    }
+    return true;
+}
+
+// Writes `bytes` as `path` whole: a hidden file beside it, synced, then
+// renamed over it.
+bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& problem) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string temp = folder + "/.velkdeck-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        problem = "the folder " + folder + " cannot be written to";
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == bytes.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(name.data(), path.c_str()) != 0) {
+        ::unlink(name.data());
+        problem = "the file could not be written in " + folder + " (is the disk full?)";
+        return false;
+    }
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace
+
+DeckFileRead PeekDeckFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    DeckFileRead out;
+    if (!ReadDeckFileBytes(path, bytes, out.problem)) return out;
+    return ReadDeckFile(bytes);
+}
+
+DeckReport ImportDeckFile(const std::string& path, DeckRequest request) {
+    DeckReport report;
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    if (!ReadDeckFileBytes(path, bytes, problem)) {
+        report.problem = "The deck file cannot be opened: " + problem + ".";
+        return report;
+    }
+    return MakeDeckFromFile(ReadDeckFile(bytes), std::move(request));
+}
+
+ExportResult ExportDeckFile(const std::string& deckFolder, const std::string& path) {
+    ExportResult out;
+    DeckFileParts parts = DeckFileOf(deckFolder);
+    std::vector<std::uint8_t> zip;
+    std::string problem = parts.problem;
+    if (problem.empty()) WriteDeckFile(parts.manifest, parts.entries, zip, problem);
+    if (problem.empty()) WriteWhole(path, zip, problem);
+    if (!problem.empty()) {
+        out.problem = "The deck cannot be shared: " + problem + ".";
+        return out;
+    }
+    out.ok = true;
+    out.path = path;
+    out.bytes = zip.size();
+    return out;
+}
+
+ExportResult ExportDeckInto(const std::string& deckFolder, const std::string& folder) {
+    if (!MakeFolders(folder)) {
+        ExportResult out;
+        out.problem = "The deck cannot be shared: the folder " + folder + " cannot be made.";
+        return out;
+    }
+    const DeckInfo info = LoadDeckInfo(deckFolder);
+    const std::string base = SafeFolderName(info.name);
+    std::string path = folder + "/" + base + kDeckFileExtension;
+    struct stat st;
+    for (int n = 2; ::lstat(path.c_str(), &st) == 0 && n < 1000; ++n)
+        path = folder + "/" + base + " (" + std::to_string(n) + ")" + kDeckFileExtension;
+    return ExportDeckFile(deckFolder, path);
 }

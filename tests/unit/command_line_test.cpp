@@ -21,6 +21,7 @@ const char* ActionName(Action a) {
     case Action::ListDecks: return "list decks";
     case Action::RemoveDeck: return "remove deck";
     case Action::RenameDeck: return "rename deck";
+    case Action::ExportDeck: return "export deck";
     }
     return "?";
 }
