@@ -128,7 +128,7 @@ void KeyFocus::SelectCurrentDeck() {
 
 // The arrows move the selection over the decks (in rows of four, then your
 // decks' panel, whose page follows it) and the first action key chooses;
-// the second asks to remove a deck of your own, the third for its new name. Back is the tick's
+// the second asks to remove a deck of your own, the third for its new name, the fourth shares it. Back is the tick's
 // (MyApp::BackClosesBoxes).
 void KeyFocus::DeckBoxKeys() {
     const int count = app_.DeckBoxCount();
@@ -155,6 +155,11 @@ void KeyFocus::DeckBoxKeys() {
     if (own && s.deckSel >= kDeckCount && s.deckSel - kDeckCount < own->Count() &&
         app_.TakeKey(PlayAction + 2)) {
         own->AskRename(s.deckSel - kDeckCount);
+        return;
+    }
+    if (own && own->CanShare() && s.deckSel >= kDeckCount && s.deckSel - kDeckCount < own->Count() &&
+        app_.TakeKey(PlayAction + 3)) {
+        own->ShareDeck(s.deckSel - kDeckCount);
         return;
     }
     const int item = s.deckSel - kDeckCount;  // on your decks' panel when >= 0

@@ -6,17 +6,20 @@
 #include <zip.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "framework/decks/deck_file.h"
+#include "framework/decks/deck_travel.h"
+#include "framework/pictures/import.h"
 #include "framework/zip/deck_zip.h"
+#include "harness.h"
+#include "picture_samples.h"
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
@@ -101,7 +104,15 @@ TEST(DeckFile, WhatGoesInComesBack) {
     EXPECT_NE(NewDeckId(), NewDeckId());
 }
 
-TEST(DeckFile, AHostileFileIsRefusedWithItsWord) {
+struct Hostile {
+    const char* what;
+    Bytes zip;
+    std::string problem;
+};
+
+// Deck files that lie, reach outside, hide things or unpack without end,
+// each with what the reader says of it.
+std::vector<Hostile> HostileDeckFiles() {
     const std::string json = DeckJson(Sample());
     Bytes good = SampleZip();
     Bytes bomb(4u << 20, 0);
@@ -113,11 +124,7 @@ TEST(DeckFile, AHostileFileIsRefusedWithItsWord) {
         many = Replace(many, many.substr(many.find("\"pairs\""), many.find("],", many.find("\"pairs\"")) + 1 - many.find("\"pairs\"")),
                        "\"pairs\": [" + pairs + "]");
     }
-    struct Case {
-        const char* what;
-        Bytes zip;
-        std::string problem;
-    } cases[] = {
+    return {
         {"a name that climbs out", SampleZip([](auto& e) { e.push_back({"../evil.png", B("x")}); }),
          "it names a file outside the deck (\"../evil.png\")"},
         {"an absolute path", SampleZip([](auto& e) { e.push_back({"/etc/evil.png", B("x")}); }),
@@ -150,7 +157,10 @@ TEST(DeckFile, AHostileFileIsRefusedWithItsWord) {
          "it is not a zip, or it is cut short"},
         {"not a zip", B("just some text, no zip at all"), "it is not a zip, or it is cut short"},
     };
-    for (const Case& c : cases) {
+}
+
+TEST(DeckFile, AHostileFileIsRefusedWithItsWord) {
+    for (const Hostile& c : HostileDeckFiles()) {
         SCOPED_TRACE(c.what);
         const DeckFileRead read = ReadDeckFile(c.zip);
         EXPECT_EQ(read.problem, c.problem);
@@ -177,6 +187,55 @@ TEST(DeckFile, AnEntryThatUnpacksLongerThanItsListedSizeIsCaughtAtThatSize) {
     }
     ASSERT_EQ(edited, 2);
     EXPECT_EQ(ReadDeckFile(zip).problem, "\"thumbnail.png\" in it is not the size the zip says");
+}
+
+// Every file under a folder with its bytes.
+std::map<std::string, Bytes> Snapshot(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        files[e.path().string()] = e.is_regular_file() ? ReadFile(e.path().string()) : Bytes{1};
+    return files;
+}
+
+TEST(DeckFile, AHostileFileMakesNoDeckAndLeavesEveryDeckAsItWas) {
+    TempDir dir;
+    DeckRequest request;
+    request.decksFolder = dir / "decks";
+    request.dataRoot = SourcePath("data/");
+    request.name = "Kept";
+    ASSERT_TRUE(MakeDeck({NoisePhoto(90, 120, 1), NoisePhoto(90, 120, 2)}, request).ok);
+    request.name.clear();
+    const auto before = Snapshot(dir / "decks");
+
+    // Beside the zip's own faults, faces that are no pictures the game takes.
+    std::vector<Hostile> files = HostileDeckFiles();
+    const Bytes png = MakePng(NoisePhoto(156, 208, 3));
+    auto withFace = [&](const Bytes& face) {
+        return SampleZip([&](auto& e) {
+            for (Entry& entry : e)
+                if (entry.name.starts_with("faces/")) entry.bytes = png;
+            e[1].bytes = face;
+        });
+    };
+    files.push_back({"a face that is no picture", SampleZip(),
+                     "\"faces/01a.jpg\" in it is not a PNG or JPEG picture that can be used"});
+    files.push_back({"a face that claims to be huge", withFace(PatchedPngSize(png, 40000, 40000)),
+                     "\"faces/01a.jpg\" in it is not a PNG or JPEG picture that can be used"});
+    files.push_back({"a face that is a GIF", withFace(MakeGif(2, 2, {0, 0, 0, 255, 255, 255}, {{0, 1, 1, 0}})),
+                     "\"faces/01a.jpg\" in it is not a PNG or JPEG picture that can be used"});
+    files.push_back({"a face cut short", withFace(Bytes(png.begin(), png.begin() + 200)),
+                     "\"faces/01a.jpg\" in it is not a PNG or JPEG picture that can be used"});
+    for (const Hostile& c : files) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / "in/hostile.velkdeck";
+        std::filesystem::create_directories(dir / "in");
+        ASSERT_TRUE(WriteFile(path, c.zip));
+        const DeckReport report = ImportDeck({path}, request);
+        std::filesystem::remove(path);
+        EXPECT_FALSE(report.ok);
+        EXPECT_EQ(report.problem, "The deck file cannot be opened: " + c.problem + ".");
+        EXPECT_TRUE(Snapshot(dir / "decks") == before) << "a deck changed";
+    }
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/decks/deck_travel.h"
 #include "framework/pictures/import.h"
+#include "framework/zip/deck_zip.h"
 #include "harness.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"
@@ -220,6 +222,83 @@ TEST(OwnDecks, AGoneDeckFallsBackOnceAndDropsDuringPlayAreLeft) {
     }
     OwnGame again(home);
     EXPECT_TRUE(again.own().Notice().empty());
+}
+
+TEST(OwnDecks, ADeckFileOfADeckHereAsksToKeepBothOrReplaceIt) {
+    TempDir home, files;
+    OwnGame g(home);
+    g.own().readDeckFile = [](const std::string& path) { return PeekDeckFile(path); };
+    std::vector<std::string> shared;
+    g.own().shareDeck = [&](const std::string& folder) {
+        const ExportResult result = ExportDeckInto(folder, files / "out");
+        shared.push_back(result.path);
+        return result.ok ? "Shared." : result.problem;
+    };
+    g.h.hl.drops = {PictureFolder(files, "Pets", 2)};
+    g.h.Tick();
+    ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
+    g.own().Choose(0);
+    g.h.Tick();
+
+    // Shared by the mark on its thumbnail, and by keys.
+    g.h.Click(640 - 38, 38);
+    ASSERT_EQ(g.h.app->DeckOpen, 1);
+    const Spot mark = g.own().ShareMarkAt(0);
+    g.h.Click(mark.x, mark.y);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0], files / "out/Pets.velkdeck");
+    EXPECT_EQ(g.own().Notice(), "Shared.");
+    g.h.Tap(KeyEscape);
+    for (int k : {int(KeyTab), int(KeyTab), int(KeyTab), int(KeySpace), int('V')}) g.h.Tap(k);
+    ASSERT_EQ(shared.size(), 2u);
+    EXPECT_EQ(shared[1], files / "out/Pets (2).velkdeck");
+    EXPECT_TRUE(g.own().Chosen());
+
+    // The same deck again: keep both (the first answer), replace, or neither.
+    struct Case {
+        std::vector<int> keys;
+        int decks;
+        std::string notice;
+    } cases[] = {
+        {{KeySpace}, 2, "New deck \"Pets (2)\" with 2 of your pictures."},
+        {{KeyArrowLeft, KeySpace}, 2, "The deck \"Pets\" is replaced by the one in the deck file."},
+        {{KeyEscape}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice);
+        g.h.hl.drops = {shared[0]};
+        g.h.Tick();
+        ASSERT_TRUE(g.own().SameDeckAsked());
+        EXPECT_EQ(g.h.app->DeckOpen, 1);
+        for (int k : c.keys) g.h.Tap(k);
+        g.h.Tick();
+        EXPECT_FALSE(g.own().Confirming());
+        EXPECT_EQ(g.own().Count(), c.decks);
+        if (!c.notice.empty()) {
+            EXPECT_EQ(g.own().Notice().rfind(c.notice, 0), 0u) << g.own().Notice();
+        }
+    }
+    // The replacing deck took the old one's name, identity and place in play.
+    ASSERT_TRUE(g.own().Chosen());
+    const DeckInfo& chosen = g.own().Decks()[static_cast<std::size_t>(g.own().ChosenIndex())];
+    EXPECT_EQ(chosen.name, "Pets");
+    EXPECT_EQ(DeckIdentity(chosen.folder), ReadDeckFile(ReadFile(shared[0])).manifest.id);
+    EXPECT_EQ(g.LastDeckSheet(), chosen.folder + "/Deck-hd.png");
+
+    // A file that is no deck says so, and changes nothing.
+    WriteFile(files / "broken.velkdeck", Bytes{'n', 'o'});
+    g.h.hl.drops = {files / "broken.velkdeck"};
+    g.h.Tick();
+    EXPECT_EQ(g.own().Notice(), "The deck file cannot be opened: it is not a zip, or it is cut short.");
+    EXPECT_EQ(g.own().Count(), 2);
+
+    // A deck file named when the game starts, on a fresh home.
+    TempDir fresh;
+    OwnGame other(fresh);
+    other.own().readDeckFile = [](const std::string& path) { return PeekDeckFile(path); };
+    other.own().OpenDeckFileLater(shared[0]);
+    ASSERT_TRUE(other.AwaitNotice("New deck \"Pets\"")) << other.own().Notice();
+    EXPECT_EQ(other.own().Count(), 1);
 }
 
 }  // namespace
