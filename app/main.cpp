@@ -4,6 +4,7 @@
 // process is asked to stop).
 #include <signal.h>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "../framework/desktop/desktop_platform.h"
@@ -26,6 +27,15 @@
 
 namespace {
 void StopOnSignal(int) { DesktopPlatform::RequestQuit(); }
+
+// A folder as players see it written: their home as "~".
+std::string HomeAsTilde(const std::string& folder) {
+    const char* home = std::getenv("HOME");
+    const std::string h = home ? home : "";
+    if (h.size() > 1 && folder.rfind(h, 0) == 0 && (folder.size() == h.size() || folder[h.size()] == '/'))
+        return "~" + folder.substr(h.size());
+    return folder;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,8 +117,10 @@ int main(int argc, char** argv) {
                 const std::string documents = DocumentsFolder();
                 if (documents.empty()) return std::string("The deck cannot be shared: there is no documents folder.");
                 const ExportResult result = ExportDeckInto(folder, documents + "/" + kShareFolder);
-                return result.ok ? "The deck file is in " + result.path + ": give it to anyone who plays Velkin Game."
-                                 : result.problem;
+                if (!result.ok) return result.problem;
+                const auto slash = result.path.find_last_of('/');
+                return "The deck is ready to share: give " + QuotedName(result.path.substr(slash + 1)) + " (in " +
+                       HomeAsTilde(result.path.substr(0, slash)) + ") to anyone who plays Velkin Game.";
             };
             if (!line.openFile.empty()) own->OpenDeckFileLater(line.openFile);
         } else if (!line.openFile.empty()) {

@@ -641,12 +641,12 @@ void OwnDecks::DrawPanel() {
             app_.SetCol(20, 110, 70, 1);
             app_.Rect(shareX - 8 * s, shareY - 8 * s, 16 * s, 16 * s);
             app_.SetCol(255, 255, 255, 1);
-            app_.Rect(shareX - 1 * s, shareY - 3 * s, 2 * s, 8 * s);
-            app_.Rect(shareX - 5 * s, shareY + 4 * s, 10 * s, 2 * s);
-            app_.SetSize(0.35f * s);
-            app_.SetRot(-90);
-            app_.DrawImg(ImgIcons, shareX, shareY - 4 * s, kIconPlay);
-            app_.SetRot(0);
+            app_.Rect(shareX - 6 * s, shareY + 4 * s, 12 * s, 2 * s);  // the tray
+            app_.Rect(shareX - 6 * s, shareY + 1 * s, 2 * s, 3 * s);
+            app_.Rect(shareX + 4 * s, shareY + 1 * s, 2 * s, 3 * s);
+            app_.Rect(shareX - 1 * s, shareY - 4 * s, 2 * s, 7 * s);   // the arrow's shaft
+            for (int row = 0; row < 4; ++row)                           // and its head
+                app_.Rect(shareX - (1 + row) * s, shareY - (7 - row) * s, (2 + 2 * row) * s, 1 * s);
             if (app_.MouseIn_Centered(shareX, shareY, 22 * s, 22 * s)) share = item;
         }
     }

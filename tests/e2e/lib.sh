@@ -122,15 +122,16 @@ wm_ready() {
 # ---- the game ----
 
 # start_game [--no-data | --data DIR] [--sound-driver NAME] [--strace FILE]
-#            [--catch-loading]
+#            [--catch-loading] [--arg ARGUMENT]...
 # Starts the game in $run (data/ linked in) and waits for its window. With
 # --catch-loading a watch for the loading screen starts with the window
 # (see caught_loading).
 start_game() {
-  local game_data=$data driver=wave trace="" catch=""
+  local game_data=$data driver=wave trace="" catch="" args=()
   while [ $# -gt 0 ]; do
     case $1 in
     --catch-loading) catch=1 ;;
+    --arg) args+=("$2"); shift ;;
     --no-data) game_data="" ;;
     --data) game_data=$2; shift ;;
     --sound-driver) driver=$2; shift ;;
@@ -160,6 +161,7 @@ EOF
     command -v strace >/dev/null 2>&1 || { echo "SKIP: strace is not installed"; exit 77; }
     cmd=(strace -f -qq -e trace=openat -o "$trace" "$velkin")
   fi
+  cmd+=("${args[@]}")
   (
     cd "$run" &&
     exec env LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_CONF="$work/alsoft.conf" "${cmd[@]}"

@@ -53,6 +53,10 @@
 #             add pictures; with a file chooser portal (a stand-in on a
 #             private bus, VELKIN_FAKE_PORTAL) the pictures picked there
 #             become a deck
+#   travel    the share mark on a deck in the deck box writes it as a deck
+#             file in the documents folder of the player's home; the game
+#             started with that file where no deck is yet adds the deck,
+#             with the file's identity, and a round with it is won
 # Usage: play.sh SCENARIO VELKIN_BINARY DATA_FOLDER
 # Exit status 77 (skipped) when the display tools are not installed.
 set -uo pipefail
@@ -851,8 +855,67 @@ scenario_pairs() {
   close_game
 }
 
+scenario_travel() {
+  # A deck shared from the deck box lands in the documents folder of the
+  # player's home as one file; the game started with that file, where no
+  # deck is yet, adds the deck, and it plays.
+  local name="Farm" pics i file id
+  export HOME="$work/home"
+  mkdir -p "$HOME"
+  pics="$work/pics/$name"
+  mkdir -p "$pics"
+  for i in 1 2 3; do
+    /usr/bin/convert -size 300x400 xc:'#ff00ff' -fill "hsl($((i * 90)),90%,50%)" \
+      -draw "rectangle 100,100 200,$((150 + i * 50))" "$pics/photo $i.png"
+  done
+  ln -sfn "$data" "$run/data"
+  (cd "$run" && "$velkin" --add-deck "$pics" >/dev/null) || fail "the deck was not made"
+
+  start_game
+  menu_at_rest
+  click $((640 - 38)) 38
+  sleep 0.5
+  click 487 178  # the share mark on the first of your decks
+  file="$HOME/Documents/Velkin Game/$name.velkdeck"
+  wait_for 10 "the deck file" test -s "$file"
+  shot shared
+  id=$(python3 - "$file" <<'PY'
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+names = z.namelist()
+assert names[0] == "deck.json", names
+deck = json.load(z.open("deck.json"))
+assert deck["name"] == "Farm" and len(deck["pairs"]) == 3, deck
+assert all(p["a"]["picture"].endswith(".jpg") for p in deck["pairs"]), deck
+assert z.testzip() is None
+print(deck["id"])
+PY
+) || fail "the deck file is not what a deck file holds"
+  note "shared: $file, $(stat -c %s "$file") bytes, identity $id"
+  close_game
+
+  # Nothing of the first run is left: a player's fresh start.
+  rm -rf "$run/decks" "$run/.velkinstate"
+  start_game --arg "$file"
+  wait_for 20 "the deck from the file" grep -q "^New deck \"$name\" with 3 of your pictures" "$work/game.out"
+  [ "$(cat "$run/decks/$name/deck.id")" = "$id" ] || fail "the deck does not keep the file's identity"
+  menu_at_rest
+  click $((640 - 38)) 38
+  sleep 0.3
+  click 469 184
+  wait_for 5 "the choice to be kept" grep -qxF "$name" "$run/decks/.chosen"
+  # shellcheck disable=SC2086
+  click $NORMAL
+  game_started
+  local seen
+  seen=$(eye pairs-round "$win" --sheet-a "$run/decks/$name/Deck-hd.png" --sheet-b "$run/decks/$name/Deck-hd.png" \
+    --shots "$work") || fail "the round with the deck from the file was not won with right picks"
+  note "on the board: $seen"
+  close_game
+}
+
 case "$scenario" in
-startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus | owndeck | ownpicker | pairs)
+startup | perfect | lose | keyboard | minimise | resize | sound | settings | damaged | nodata | quick | keys | menukeys | focus | owndeck | ownpicker | pairs | travel)
   "scenario_$scenario"
   ;;
 *)
