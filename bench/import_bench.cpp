@@ -9,6 +9,8 @@
 //   bench_import pictures DIR
 //   bench_import cancel DIR DECKS MS   (cancels the import after MS ms)
 //   bench_import make-words FILE       (a spreadsheet of 20 word pairs, many scripts)
+//   bench_import export DECK FILE      (a deck of your own as a deck file)
+//   bench_import open FILE DECKS       (a deck file made a deck)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <zlib.h>
 
 #include "framework/decks/deck_maker.h"
+#include "framework/zip/deck_zip.h"
 #include "framework/files/assets.h"
 #include "framework/pictures/import.h"
 #include "framework/pictures/picture_file.h"
@@ -226,6 +229,39 @@ int MakeWords(const std::string& file) {
 
 }  // namespace
 
+// A deck shared as a deck file, and a deck file opened, as the game does
+// each: the time, and the file's size.
+int Export(const std::string& deck, const std::string& file) {
+    const auto start = std::chrono::steady_clock::now();
+    const ExportResult result = ExportDeckFile(deck, file);
+    const double wall = Ms(start);
+    if (!result.ok) {
+        std::fprintf(stderr, "export failed: %s\n", result.problem.c_str());
+        return 1;
+    }
+    std::printf("RESULT deckfile_export_wall_ms %.1f\n", wall);
+    std::printf("RESULT deckfile_kb %.0f\n", result.bytes / 1024.0);
+    return 0;
+}
+
+int Open(const std::string& file, const std::string& decks) {
+    DeckRequest request;
+    request.decksFolder = decks;
+    request.dataRoot = VELKIN_DATA_DIR "/";
+    request.threads = 2;
+    const double cpu = CpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    const DeckReport report = ImportDeck({file}, request);
+    const double wall = Ms(start);
+    if (!report.ok) {
+        std::fprintf(stderr, "open failed: %s\n", report.problem.c_str());
+        return 1;
+    }
+    std::printf("RESULT deckfile_open_wall_ms %.1f\n", wall);
+    std::printf("RESULT deckfile_open_cpu_ms %.1f\n", CpuMs() - cpu);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
     if (what == "make" && argc >= 3)
@@ -239,12 +275,16 @@ int main(int argc, char** argv) {
     if (what == "cancel" && argc == 5) return Cancel(argv[2], argv[3], std::atoi(argv[4]));
     if (what == "pictures" && argc == 3) return Pictures(argv[2]);
     if (what == "make-words" && argc == 3) return MakeWords(argv[2]);
+    if (what == "export" && argc == 4) return Export(argv[2], argv[3]);
+    if (what == "open" && argc == 4) return Open(argv[2], argv[3]);
     std::fprintf(stderr,
                  "usage: bench_import make DIR [COUNT [WIDTH HEIGHT]]\n"
                  "       bench_import make-png DIR [COUNT [WIDTH HEIGHT]]\n"
                  "       bench_import import DIR DECKS [TAG]\n"
                  "       bench_import pictures DIR\n"
                  "       bench_import cancel DIR DECKS MS\n"
-                 "       bench_import make-words FILE\n");
+                 "       bench_import make-words FILE\n"
+                 "       bench_import export DECK FILE\n"
+                 "       bench_import open FILE DECKS\n");
     return 2;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, in build-bench/) and prints one table: tick
 # cost, replay against SDL2, idle CPU against a bare window, tick pacing,
-# start-up and memory, importing photos and a spreadsheet of words into decks of your own. The window
+# start-up and memory, importing photos and a spreadsheet of words into decks of your own,
+# sharing a deck as a deck file and opening one. The window
 # parts run in their own virtual display (Xvfb, Mesa's software OpenGL). The
 # web part builds the browser game into build-web/ and times first visits of
 # it in headless Chromium; the webdecks part times making a deck of 20
@@ -161,6 +162,19 @@ if want import && [ -x "$build/bench/bench_import" ]; then
     rm -rf "$work/decks"
     "$build/bench/bench_import" import "$work/photos" "$work/decks" | collect
   done
+  # The last deck of the 20 photos shared as a deck file, then opened
+  # where no deck is, as often.
+  for rep in $(seq "$reps"); do
+    say "a deck of 20 photos as a deck file, run $rep of $reps"
+    rm -f "$work/Photos.velkdeck"
+    "$build/bench/bench_import" export "$work/decks/photos" "$work/Photos.velkdeck" | collect
+  done
+  for rep in $(seq "$reps"); do
+    say "that deck file opened, run $rep of $reps"
+    rm -rf "$work/opened"
+    "$build/bench/bench_import" open "$work/Photos.velkdeck" "$work/opened" | collect
+  done
+  rm -rf "$work/opened" "$work/Photos.velkdeck"
   say "import: one picture at a time"
   "$build/bench/bench_import" pictures "$work/photos" | collect
   rm -rf "$work/photos"
@@ -386,6 +400,10 @@ c=$(m import_cancel_ms)
 row "   cancelled after 1 s: stopped within" "$(fmt "$c" '%.0f ms')" "<= 500 ms" "$(verdict 'x <= 500' "$c")"
 w=$(m import_words_wall_ms)
 row "7. a deck of 20 word pairs (.csv alone)" "$(fmt "$w" '%.0f ms') (CPU $(fmt "$(m import_words_cpu_ms)" '%.0f ms'))" "<= 500 ms" "$(verdict 'x <= 500' "$w")"
+w=$(m deckfile_export_wall_ms); x=$(m deckfile_kb)
+row "7. a deck of 20 photos shared as a deck file" "$(fmt "$w" '%.0f ms'), $(fmt "$x" '%.0f kB')" "<= 300 ms, <= 1 MB" "$(awk -v w="$w" -v x="$x" 'BEGIN { if (w == "-" || x == "-") print "-"; else print (w <= 300 && x <= 1024) ? "met" : "MISSED" }')"
+w=$(m deckfile_open_wall_ms)
+row "   that deck file opened" "$(fmt "$w" '%.0f ms') (CPU $(fmt "$(m deckfile_open_cpu_ms)" '%.0f ms'))" "<= 300 ms" "$(verdict 'x <= 300' "$w")"
 fi
 if want web; then
   kb() { [ "$1" = "-" ] && echo "-" || awk -v v="$1" 'BEGIN { printf "%.2f MB", v / 1e6 }'; }
