@@ -1,10 +1,12 @@
 // Any bytes as a deck file: read without a crash, a hang or memory past the
 // limits, and when taken, a deck within its bounds whose every named
-// picture came with it and stays inside the deck.
+// picture came with it and stays inside the deck, and whose faces decode
+// to pictures of a sane size or refuse the deck.
 #include <cstdint>
 #include <vector>
 
 #include "framework/decks/deck_file.h"
+#include "framework/decks/deck_travel.h"
 #include "framework/decks/sheets.h"
 #include "framework/zip/deck_zip.h"
 #include "fuzz_check.h"
@@ -34,5 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(WriteDeckFile(m, read.entries, again, problem));
     const DeckFileRead back = ReadDeckFile(again);
     FUZZ_CHECK(back.problem.empty() && back.entries == read.entries && DeckJson(back.manifest) == DeckJson(m));
+    // The faces, as a deck is made of them.
+    const DeckFromFile from = ChoiceFromDeckFile(read);
+    if (from.problem.empty()) {
+        FUZZ_CHECK(!from.choice.kept.empty() && from.choice.kept.size() <= m.pairs.size());
+        for (const PreparedPicture& p : from.choice.kept) FUZZ_CHECK(!p.faces[2].Empty());
+    }
     return 0;
 }
