@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "../framework/decks/deck_store.h"
+#include "../framework/decks/deck_travel.h"
 #include "../framework/files/paths.h"
 #include "../framework/pictures/import.h"
 #include "../framework/zip/deck_zip.h"
@@ -23,8 +24,17 @@ int AddCommand(const CommandLine& line, const DeckPlaces& places, std::string& o
     DeckRequest request;
     request.decksFolder = places.decksFolder;
     request.dataRoot = places.dataRoot;
+    // A deck file of a deck that is here: both are kept, and the player told.
+    std::string same;
+    if (line.deckPaths.size() == 1 && IsDeckFileName(line.deckPaths[0])) {
+        const DeckFileRead read = PeekDeckFile(line.deckPaths[0]);
+        for (const DeckInfo& d : ListDecks(places.decksFolder))
+            if (read.problem.empty() && DeckIdentity(d.folder) == read.manifest.id) same = d.name;
+    }
     const DeckReport report = ImportDeck(line.deckPaths, request);
     Notes(report.notes, err);
+    if (report.ok && !same.empty())
+        err += "velkin: you had this deck already, as \"" + same + "\"; both are kept (velkin --remove-deck removes one)\n";
     if (!report.ok) {
         err += "velkin: " + report.problem + "\n";
         return 1;

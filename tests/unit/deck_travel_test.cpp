@@ -179,9 +179,10 @@ TEST(DeckTravel, TheTerminalWritesADeckFileWhereItSays) {
         {"Été", dir / "no/such/folder/x.velkdeck", 1, ""},
     };
     fs::create_directories(dir / "out");
+    CommandLine line;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " " + c.file);
-        CommandLine line;
+        line = CommandLine{};
         line.action = CommandLine::Action::ExportDeck;
         line.deckName = c.name;
         line.exportPath = c.file;
@@ -198,6 +199,14 @@ TEST(DeckTravel, TheTerminalWritesADeckFileWhereItSays) {
         EXPECT_EQ(read.manifest.name, "Été");
         EXPECT_EQ(read.manifest.pairs.size(), 2u);
     }
+    // Opened from the terminal where the deck is: both kept, and said.
+    line = CommandLine{};
+    line.action = CommandLine::Action::AddDeck;
+    line.deckPaths = {dir / "out/class.velkdeck"};
+    std::string out, err;
+    EXPECT_EQ(RunDeckCommand(line, places, out, err), 0);
+    EXPECT_EQ(out.rfind("New deck \"Été (2)\" with 2 of your pictures.", 0), 0u) << out;
+    EXPECT_NE(err.find("you had this deck already, as \"Été\"; both are kept"), std::string::npos) << err;
     // Nothing else was left in the folders written to.
     for (const auto& e : fs::directory_iterator(dir / "out")) EXPECT_TRUE(IsDeckFileName(e.path().string())) << e.path();
     if (oldHome)
