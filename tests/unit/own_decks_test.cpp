@@ -301,4 +301,28 @@ TEST(OwnDecks, ADeckFileOfADeckHereAsksToKeepBothOrReplaceIt) {
     EXPECT_EQ(other.own().Count(), 1);
 }
 
+TEST(OwnDecks, ADeckPutInAnotherDecksPlaceTakesItsNameIdentityAndPlaceInPlay) {
+    TempDir home, files;
+    OwnGame g(home);
+    for (const char* name : {"Old", "New"}) {
+        g.h.hl.drops = {PictureFolder(files, name, 2)};
+        g.h.Tick();
+        ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
+    }
+    g.own().Choose(g.own().Library().Find("Old"));
+    const std::string identity = DeckIdentity(home / "decks/Old");
+    EXPECT_NE(identity, DeckIdentity(home / "decks/New"));
+    // A deck keeps its identity through a rename: it stays in its folder.
+    g.own().Rename("Old", "Ancient");
+    EXPECT_EQ(DeckIdentity(home / "decks/Old"), identity);
+
+    ASSERT_TRUE(g.own().Replace("Old", "New", "Ancient"));
+    ASSERT_EQ(g.own().Count(), 1);
+    EXPECT_EQ(g.own().Decks()[0].name, "Ancient");
+    EXPECT_EQ(DeckIdentity(home / "decks/New"), identity);
+    EXPECT_TRUE(g.own().Chosen());
+    EXPECT_EQ(g.LastDeckSheet(), home / "decks/New/Deck-hd.png");
+    EXPECT_FALSE(g.own().Replace("Old", "New", "Ancient"));  // gone already
+}
+
 }  // namespace
