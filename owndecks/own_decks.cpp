@@ -753,6 +753,27 @@ OwnDecks::QuestionPress OwnDecks::QuestionButtons(float x0, int ring) {
     return press;
 }
 
+// A two-way question answered by the pointer or the keys: 1 the left
+// answer, 0 the right one, `onBack` for Back, -1 none yet. Left and Right
+// move the keys' choice.
+int OwnDecks::Answer(const QuestionPress& press, int onBack) {
+    if (app_.ClickLatch == 0 && (press.left || press.right)) {
+        app_.ClickLatch = 1;
+        return press.left ? 1 : 0;
+    }
+    if (app_.TakeKey(PlayAction)) return confirmSel_;
+    if (app_.TakeKey(PlayLeft)) {
+        confirmSel_ = 1;
+        app_.PlaySFX(SfxClick, 0.8f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayRight)) {
+        confirmSel_ = 0;
+        app_.PlaySFX(SfxClick, 1.2f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayBack)) {
+        return onBack;
+    }
+    return -1;
+}
+
 void OwnDecks::RenameBox() {
     const int at = library_.Find(renaming_);
     if (at < 0) {  // removed meanwhile, from elsewhere
@@ -860,25 +881,8 @@ void OwnDecks::ConfirmBox() {
     }
 
     // Remove on the left, keep on the right; the ring shows the keys' choice.
-    const QuestionPress press = QuestionButtons(x0, confirmSel_ == 1 ? 0 : 1);
-    const bool onRemove = press.left, onKeep = press.right;
-
     // The question has every key while it shows, however it was opened.
-    int answer = -1;  // 0 keep, 1 remove
-    if (app_.ClickLatch == 0 && (onRemove || onKeep)) {
-        app_.ClickLatch = 1;
-        answer = onRemove ? 1 : 0;
-    } else if (app_.TakeKey(PlayAction)) {
-        answer = confirmSel_;
-    } else if (app_.TakeKey(PlayLeft)) {
-        confirmSel_ = 1;
-        app_.PlaySFX(SfxClick, 0.8f, 0.5f, 0);
-    } else if (app_.TakeKey(PlayRight)) {
-        confirmSel_ = 0;
-        app_.PlaySFX(SfxClick, 1.2f, 0.5f, 0);
-    } else if (app_.TakeKey(PlayBack)) {
-        answer = 0;
-    }
+    const int answer = Answer(QuestionButtons(x0, confirmSel_ == 1 ? 0 : 1), 0);  // 0 keep, 1 remove
     if (answer < 0) return;
 
     const std::string id = confirm_;
@@ -1109,21 +1113,7 @@ void OwnDecks::SameDeckBox() {
     app_.Text(x0 + 176, 116, "Keep both", 1, 0);
     app_.ResetDraw();
 
-    int answer = -1;  // 0 keep both, 1 replace, 2 neither
-    if (app_.ClickLatch == 0 && (press.left || press.right)) {
-        app_.ClickLatch = 1;
-        answer = press.left ? 1 : 0;
-    } else if (app_.TakeKey(PlayAction)) {
-        answer = confirmSel_;
-    } else if (app_.TakeKey(PlayLeft)) {
-        confirmSel_ = 1;
-        app_.PlaySFX(SfxClick, 0.8f, 0.5f, 0);
-    } else if (app_.TakeKey(PlayRight)) {
-        confirmSel_ = 0;
-        app_.PlaySFX(SfxClick, 1.2f, 0.5f, 0);
-    } else if (app_.TakeKey(PlayBack)) {
-        answer = 2;
-    }
+    const int answer = Answer(press, 2);  // 0 keep both, 1 replace, 2 neither
     if (answer < 0) return;
     const std::string path = std::exchange(sameFile_, {});
     app_.PlaySFX(SfxDialog, 1, 1, 0);

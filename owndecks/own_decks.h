@@ -194,6 +194,7 @@ private:
     };
     float QuestionBox(int r, int g, int b);
     QuestionPress QuestionButtons(float x0, int ring);
+    int Answer(const QuestionPress& press, int onBack);
     void RenameBox();
     void SameDeckBox();
     DeckRequest Request() const;
