@@ -120,6 +120,46 @@ TEST(CommandLine, DeckCommands) {
     }
 }
 
+TEST(CommandLine, DeckFiles) {
+    struct Case {
+        std::vector<const char*> args;
+        Action action;
+        const char* name;
+        const char* exportPath;
+        const char* openFile;
+    } cases[] = {
+        {{"Animals.velkdeck"}, Action::Run, "", "", "Animals.velkdeck"},
+        {{"--fullscreen", "/tmp/Été.VELKDECK"}, Action::Run, "", "", "/tmp/Été.VELKDECK"},
+        {{"a.velkdeck", "b.velkdeck"}, Action::Usage, "", "", ""},
+        {{"photos.zip"}, Action::Usage, "", "", ""},
+        {{"--export-deck", "Animals"}, Action::ExportDeck, "Animals", "", ""},
+        {{"--export-deck", "Animals", "class.velkdeck"}, Action::ExportDeck, "Animals", "class.velkdeck", ""},
+        {{"--export-deck", "Animals", "--data", "d"}, Action::ExportDeck, "Animals", "", ""},
+        {{"--export-deck"}, Action::Usage, "", "", ""},
+        {{"--export-deck", ""}, Action::Usage, "", "", ""},
+        {{"--list-decks", "--export-deck", "x"}, Action::Usage, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"velkin"};
+        std::string shown;
+        for (const char* a : c.args) {
+            argv.push_back(a);
+            shown += std::string(" '") + a + "'";
+        }
+        const CommandLine got = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        SCOPED_TRACE("velkin" + shown);
+        EXPECT_STREQ(ActionName(got.action), ActionName(c.action));
+        EXPECT_EQ(got.problem.empty(), c.action != Action::Usage) << got.problem;
+        if (c.action == Action::Usage) continue;
+        EXPECT_EQ(got.deckName, c.name);
+        EXPECT_EQ(got.exportPath, c.exportPath);
+        EXPECT_EQ(got.openFile, c.openFile);
+    }
+    const std::string usage = UsageText("velkin");
+    for (const char* option : {"FILE.velkdeck", "--export-deck NAME [FILE]"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = UsageText("velkin");
     for (const char* option : {"--data DIR", "--fullscreen", "--help", "--version", "--add-deck FOLDER",
