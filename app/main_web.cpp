@@ -90,7 +90,7 @@ std::string Quoted(const std::string& text) {
 // the image and sound slots that hold something, the state of the audio, the
 // file of the cards shown, and the decks of your own (how many, the chosen
 // one or -1, the last notice, where the add tile and the first deck's name
-// tag stand).
+// tag and share mark stand).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
     static std::string out;
     if (!g_app || !g_loop) return "{}";  // not started (or no WebGL 2)
@@ -124,6 +124,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* velkin_probe() {
         out += num("addTileX", tile.x) + num("addTileY", tile.y);
         const Spot tag = a.Own->NameTagAt(0);
         out += num("nameTagX", tag.x) + num("nameTagY", tag.y);
+        if (a.Own->CanShare()) {
+            const Spot share = a.Own->ShareMarkAt(0);
+            out += num("shareMarkX", share.x) + num("shareMarkY", share.y);
+        }
     }
     AppendInts(out, "sequence", a.Sequence.data(),
                std::clamp(1 + a.ShownCount, 0, static_cast<int>(a.Sequence.size())));

@@ -2,16 +2,26 @@
 // IndexedDB after the start and each change is stored back, file by file
 // (web/decks_bridge.js); pictures come from the page, decoded,
 // upright and shrunk (web/own_decks.js), through the functions below.
+// Deck files (.velkdeck) are zips the page reads and writes with its own zip
+// library (web/deck_files_bridge.js); the page hands them over as files in
+// memory (web/deck_files.js).
 #include "main_web_decks.h"
 
 #include <emscripten/emscripten.h>
+#include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "../framework/decks/deck_file.h"
 #include "../framework/decks/deck_maker.h"
+#include "../framework/decks/deck_travel.h"
+#include "../framework/files/assets.h"
 #include "../owndecks/own_decks.h"
 #include "myapp.h"
 
@@ -28,6 +38,24 @@ void velkin_decks_rename(const char* id, const char* name);
 // off the game's thread; the stream comes back through velkin_deck_deflated
 // with `token`.
 void velkin_decks_deflate(const std::uint8_t* bytes, std::size_t size, int token);
+// web/deck_files_bridge.js: 1 when the page has its zip library.
+int velkin_zip_ready();
+// The entries of the zip `size` bytes at `zip`, as JSON made with malloc
+// ([[name, size, packed size, encrypted, link, stored or deflated], ...]),
+// or null when it is no zip the library can read.
+char* velkin_zip_list(const std::uint8_t* zip, std::size_t size);
+// Entry `index` unpacked and checked against its CRC, at most `atMost`
+// bytes of it, made with malloc (`length` of them); null when damaged.
+std::uint8_t* velkin_zip_read(const std::uint8_t* zip, std::size_t size, int index, std::size_t atMost,
+                              std::size_t* length);
+// A deck file for the page to send on: its parts, deck.json first, then
+// zipped and shared or downloaded. 1 when the browser's share sheet was
+// asked, 2 when it was downloaded, 0 when it could not be made.
+void velkin_share_begin();
+void velkin_share_entry(const char* name, const std::uint8_t* bytes, std::size_t size);
+int velkin_share_end(const char* fileName, const char* deckName);
+// The thumbnail of the deck file velkin_deck_file_peek looked at.
+void velkin_deck_file_thumbnail(const std::uint8_t* bytes, std::size_t size);
 // The deck maker's PNG writer (framework/decks/stb_impl.c).
 extern int stbi_write_png_compression_level;
 extern int stbi_write_force_png_filter;
@@ -62,6 +90,113 @@ Picture PictureFrom(const std::uint8_t* rgba, std::size_t length, int width, int
     return picture;
 }
 
+// A zip through the page's zip library. It cannot see whether the zip holds
+// an entry as a link: in the page no entry ever becomes a file, so a link
+// is only bytes that are no picture. It does see locked entries, in the
+// flags of the zip's directory.
+class PageZipReader : public ZipReader {
+public:
+    explicit PageZipReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+
+    bool List(std::vector<ZipEntry>& entries, std::string& problem) override {
+        char* listed = velkin_zip_list(bytes_.data(), bytes_.size());
+        if (!listed) {
+            problem = "it is not a zip, or it is damaged";
+            return false;
+        }
+        const nlohmann::json all = nlohmann::json::parse(listed, nullptr, false);
+        std::free(listed);
+        if (!all.is_array()) {
+            problem = "it is damaged";
+            return false;
+        }
+        for (const nlohmann::json& e : all) {
+            if (!e.is_array() || e.size() != 6 || !e[0].is_string() || !e[1].is_number() || !e[2].is_number()) {
+                problem = "it is damaged";
+                return false;
+            }
+            ZipEntry entry;
+            entry.name = e[0].get<std::string>();
+            entry.directory = !entry.name.empty() && entry.name.back() == '/';
+            if (entry.directory) entry.name.pop_back();
+            entry.size = Size(e[1]);
+            entry.compressed = Size(e[2]);
+            entry.encrypted = e[3] == 1;
+            entry.symlink = e[4] == 1;
+            entry.plainlyPacked = e[5] == 1;
+            entries.push_back(std::move(entry));
+        }
+        return true;
+    }
+
+    bool Read(std::size_t index, std::size_t atMost, std::vector<std::uint8_t>& into) override {
+        std::size_t length = 0;
+        std::uint8_t* got = velkin_zip_read(bytes_.data(), bytes_.size(), static_cast<int>(index), atMost, &length);
+        if (!got) return false;
+        into.assign(got, got + length);
+        std::free(got);
+        return true;
+    }
+
+private:
+    // A size as the listing gives it (a double): past any limit when it is
+    // not a plain count.
+    static std::uint64_t Size(const nlohmann::json& v) {
+        const double d = v.get<double>();
+        return d >= 0 && d < 9e15 ? static_cast<std::uint64_t>(d) : ~std::uint64_t{0};
+    }
+
+    const std::vector<std::uint8_t>& bytes_;
+};
+
+// A deck file the page put in memory, read and checked.
+DeckFileRead ReadPageDeckFile(const std::string& path) {
+    DeckFileRead out;
+    if (!velkin_zip_ready()) {
+        out.problem = "this copy of the game was built without a zip reader";
+        return out;
+    }
+    struct stat st {};
+    std::vector<std::uint8_t> bytes;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        out.problem = "it cannot be read";
+    } else if (static_cast<std::uint64_t>(st.st_size) > kDeckFileMaxBytes) {
+        out.problem = "it is larger than a deck can be";
+    } else if (!ReadWholeFile(path, bytes, kDeckFileMaxBytes)) {
+        out.problem = "it cannot be read";
+    }
+    if (!out.problem.empty()) return out;
+    PageZipReader zip(bytes);
+    return ReadDeckFileFrom(zip);
+}
+
+// The deck in `folder` zipped by the page and sent on: what the notice says.
+std::string ShareDeckFile(const std::string& folder) {
+    const DeckFileParts parts = DeckFileOf(folder);
+    if (!parts.problem.empty()) return "The deck cannot be shared: " + parts.problem + ".";
+    const std::string json = DeckJson(parts.manifest);
+    velkin_share_begin();
+    velkin_share_entry(kDeckFileManifest, reinterpret_cast<const std::uint8_t*>(json.data()), json.size());
+    for (const auto& [name, bytes] : parts.entries) velkin_share_entry(name.c_str(), bytes.data(), bytes.size());
+    const std::string fileName = DeckFileName(parts.manifest.name);
+    switch (velkin_share_end(fileName.c_str(), parts.manifest.name.c_str())) {
+        case 1:
+            return "";  // the browser's share sheet says the rest
+        case 2:
+            return "The deck \"" + parts.manifest.name + "\" is saved as \"" + fileName +
+                   "\" in your downloads: give that file to anyone who plays Velkin Game.";
+        default:
+            return "The deck cannot be shared: the deck file cannot be made.";
+    }
+}
+
+// The game may take a deck file now: it stands in its menu, makes no deck
+// and asks nothing about another deck file.
+bool FreeForDeckFile() {
+    OwnDecks* own = Own();
+    return own && g_app->Mode == ModeMenu && g_app->Loading == 0 && own->CanMake() && !own->SameDeckAsked();
+}
+
 }  // namespace
 
 void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
@@ -81,6 +216,9 @@ void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
     app.Own->renameDeck = [](const std::string& id, const std::string& name) {
         velkin_decks_rename(id.c_str(), name.c_str());
     };
+    app.Own->readDeckFile = ReadPageDeckFile;
+    // Without the zip library nothing could be sent: no share mark.
+    if (velkin_zip_ready()) app.Own->shareDeck = ShareDeckFile;
     g_app = &app;
 }
 
@@ -171,6 +309,63 @@ EMSCRIPTEN_KEEPALIVE int velkin_deck_replace(const char* oldId, const char* newI
 // The name the player gave the deck in the folder `id`.
 EMSCRIPTEN_KEEPALIVE void velkin_deck_rename(const char* id, const char* name) {
     if (OwnDecks* own = Own(); own && id && name) own->Rename(id, name);
+}
+
+// ---- deck files the page was given (web/deck_files.js) ----
+
+// 1 when the game may take a deck file now (else the page waits).
+EMSCRIPTEN_KEEPALIVE int velkin_deck_file_free() { return FreeForDeckFile() ? 1 : 0; }
+
+// 1 while the game asks whether to replace a deck by a deck file's or keep
+// both: the file at its path is still wanted.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_file_asked() {
+    OwnDecks* own = Own();
+    return own && own->SameDeckAsked() ? 1 : 0;
+}
+
+// The deck file at `path` opened as the game opens a dropped one: made, or
+// refused with a notice, or, where a deck of the same identity is here,
+// asked about in the deck box (velkin_deck_file_asked).
+EMSCRIPTEN_KEEPALIVE void velkin_deck_file_open(const char* path) {
+    if (OwnDecks* own = Own(); own && path) own->OpenDeckFile(path);
+}
+
+// What the page shows before a deck file from a link is added, as JSON:
+// {"ok", "problem" (completes "The deck file cannot be opened: "), "name",
+// "pairs", "faces", "same": {"id", "name"} of the deck of the same identity
+// here, or null}; the thumbnail's bytes go to velkin_deck_file_thumbnail.
+// Every face is decoded, so that a deck offered can be made.
+EMSCRIPTEN_KEEPALIVE const char* velkin_deck_file_peek(const char* path) {
+    static std::string out;
+    nlohmann::json answer = nlohmann::json::object();
+    const DeckFileRead read = ReadPageDeckFile(path ? path : "");
+    std::string problem = read.problem;
+    if (problem.empty()) problem = ChoiceFromDeckFile(read).problem;
+    answer["ok"] = problem.empty();
+    answer["problem"] = problem;
+    answer["same"] = nullptr;
+    if (problem.empty()) {
+        answer["name"] = read.manifest.name;
+        answer["pairs"] = read.manifest.pairs.size();
+        answer["faces"] = read.manifest.faces;
+        if (OwnDecks* own = Own())
+            for (const DeckInfo& deck : own->Decks())
+                if (DeckIdentity(deck.folder) == read.manifest.id) {
+                    answer["same"] = {{"id", deck.folderName}, {"name", deck.name}};
+                    break;
+                }
+        const auto thumbnail = read.entries.find(read.manifest.thumbnail);
+        if (thumbnail != read.entries.end())
+            velkin_deck_file_thumbnail(thumbnail->second.data(), thumbnail->second.size());
+    }
+    out = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return out.c_str();
+}
+
+// The deck file at `path` made a deck, in the place of the deck in the
+// folder `replaceId`, or with "" beside the others.
+EMSCRIPTEN_KEEPALIVE void velkin_deck_file_add(const char* path, const char* replaceId) {
+    if (OwnDecks* own = Own(); own && path) own->AddDeckFile(path, replaceId ? replaceId : "");
 }
 
 }  // extern "C"

@@ -4,7 +4,8 @@
 // page, a dialog that asks for the deck's name, and the decoding of the
 // pictures in a worker (web/picture_worker.js), upright and shrunk, before
 // they go to the game a picture per frame; the game makes the deck and
-// says what happened (web/decks_bridge.js).
+// says what happened (web/decks_bridge.js). Deck files given the same
+// ways go to web/deck_files.js.
 (function () {
   'use strict';
 
@@ -62,7 +63,8 @@
     '<path d="M3 17l5-5 4 4 2-2 5 5M19 2v6M16 5h6"/></svg>';
   const picker = document.createElement('input');
   picker.type = 'file';
-  picker.accept = 'image/*';
+  // Deck files too (web/deck_files.js).
+  picker.accept = 'image/*,.velkdeck,application/x-velkin-deck';
   picker.multiple = true;
   picker.hidden = true;
 
@@ -557,6 +559,16 @@
     busy = true;
     try {
       const got = await gathering;
+      // Deck files among loose files are decks already: the page opens
+      // them, then makes a deck of the pictures given with them.
+      const deckFiles = got.name || !Module.velkinOpenDeckFiles ? []
+        : got.items.filter((item) => item.file && Module.velkinIsDeckFile(item.file.name));
+      if (deckFiles.length) {
+        const rest = got.items.filter((item) => !deckFiles.includes(item));
+        Module.velkinOpenDeckFiles(deckFiles.map((item) => item.file),
+          rest.length ? () => make(Promise.resolve({ name: '', items: rest })) : null);
+        return;
+      }
       if (!way.room()) {
         way.begin();  // the game says why not
         return;

@@ -123,9 +123,36 @@ self.addEventListener('message', (event) => {
   })());
 });
 
+// Deck files shared to the installed app (its manifest's share target) come
+// as a form posted here: kept until the page, opened with #shared-deck,
+// takes them (web/deck_files.js names the cache the same). Outside the
+// build's caches, which a new build clears.
+const SHARED = `velkin-shared-decks ${self.registration.scope}`;
+async function takeShared(request) {
+  try {
+    const form = await request.formData();
+    const cache = await caches.open(SHARED);
+    let n = 0;
+    for (const file of form.getAll('deck')) {
+      if (typeof file === 'string') continue;
+      const key = `${self.registration.scope}shared-deck/${Date.now()}-${n++}`;
+      await cache.put(key, new Response(file, {
+        headers: { 'Content-Type': 'application/x-velkin-deck', 'X-Deck-Name': encodeURIComponent(file.name) },
+      }));
+    }
+  } catch (e) {
+    console.warn(`A shared deck file could not be kept: ${e}`);
+  }
+  return Response.redirect(`${self.registration.scope}#shared-deck`, 303);
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   const scope = self.registration.scope;
+  if (request.method === 'POST' && request.url.split(/[?#]/)[0] === `${scope}share-deck`) {
+    event.respondWith(takeShared(request));
+    return;
+  }
   if (request.method !== 'GET' || !request.url.startsWith(scope)) return;
   let name = request.url.slice(scope.length).split(/[?#]/)[0];
   if (name === '' && request.mode === 'navigate') name = 'index.html';
