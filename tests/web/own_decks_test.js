@@ -14,7 +14,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const tools = require('./page_tools');
-const { ModeGame, inMenu, picture } = tools;
+const { inMenu, picture } = tools;
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const ImgOwnPick = 10;  // the first deck of your own's thumbnail in the deck box
@@ -22,44 +22,10 @@ const ImgOwnPick = 10;  // the first deck of your own's thumbnail in the deck bo
 let browser, server, baseUrl;
 const problems = [];
 
-// The share of the page in that magenta.
-async function magentaShare(p, shot) {
-  return p.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${b64}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    let magenta = 0;
-    for (let i = 0; i < d.length; i += 4) {
-      if (d[i] > 220 && d[i + 1] < 40 && d[i + 2] > 220) ++magenta;
-    }
-    return magenta / (d.length / 4);
-  }, shot.toString('base64'));
-}
-
 async function click(p, s, x, y) {
   const at = await tools.cssPoint(p, s, x, y);
   await p.mouse.click(at.x, at.y);
   await tools.settle(p);
-}
-
-// A game from the menu; the board is shown face up first.
-async function expectOwnFaces(p, name) {
-  const s = await tools.probe(p);
-  const easy = await tools.easyButton(p, s);
-  await p.mouse.click(easy.x, easy.y);
-  await tools.waitFor(p, 'a game', (t) => t.mode === ModeGame);
-  let share = 0;
-  for (let k = 0; k < 40 && share <= 0.004; ++k) {
-    share = await magentaShare(p, await tools.screenshot(p, name));
-    if (share <= 0.004) await new Promise((r) => setTimeout(r, 200));
-  }
-  assert.ok(share > 0.004, `${name}: none of the pictures on the board (magenta share ${share})`);
 }
 
 before(async () => {
@@ -101,7 +67,8 @@ test('pictures chosen on the page become a deck that is played, and kept offline
     p.mouse.click(box.x + box.width / 2, box.y + box.height / 2),
   ]);
   assert.ok(chooser.isMultiple());
-  assert.equal(await chooser.element().getAttribute('accept'), 'image/*');
+  // Pictures, and deck files (deck_files_test.js).
+  assert.equal(await chooser.element().getAttribute('accept'), 'image/*,.velkdeck,application/x-velkin-deck');
   // The last is a large landscape photo, which the page shrinks first.
   await chooser.setFiles([
     { name: 'first.png', mimeType: 'image/png', buffer: picture(300, 400, 0) },
@@ -143,14 +110,14 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   await click(p, s, x, y);
   s = await tools.waitFor(p, 'the deck chosen', (t) => t.ownChosen === 0 && t.deckOpen === 0);
   await p.waitForFunction(() => Module.velkinDecks.saved());
-  await expectOwnFaces(p, 'own-deck-board');
+  await tools.expectOwnFaces(p, 'own-deck-board');
 
   await context.setOffline(true);
   await p.reload();
   s = await tools.waitFor(p, 'the deck after an offline reload',
     (t) => inMenu(t) && t.ownDecks === 2 && t.ownChosen === 0);
   assert.equal(s.notice, '');
-  await expectOwnFaces(p, 'own-deck-offline');
+  await tools.expectOwnFaces(p, 'own-deck-offline');
   await context.close();
 });
 

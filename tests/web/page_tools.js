@@ -214,6 +214,41 @@ async function pictureStats(p, shot) {
   }, shot.toString('base64'));
 }
 
+// The share of a screenshot in the magenta of picture() below.
+async function magentaShare(p, shot) {
+  return p.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let magenta = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i] > 220 && d[i + 1] < 40 && d[i + 2] > 220) ++magenta;
+    }
+    return magenta / (d.length / 4);
+  }, shot.toString('base64'));
+}
+
+// A game from the menu shows the pictures of picture() on its board (face up
+// first).
+async function expectOwnFaces(p, name) {
+  const s = await probe(p);
+  const easy = await easyButton(p, s);
+  await p.mouse.click(easy.x, easy.y);
+  await waitFor(p, 'a game', (t) => t.mode === ModeGame);
+  let share = 0;
+  for (let k = 0; k < 40 && share <= 0.004; ++k) {
+    share = await magentaShare(p, await screenshot(p, name));
+    if (share <= 0.004) await new Promise((r) => setTimeout(r, 200));
+  }
+  assert.ok(share > 0.004, `${name}: none of the pictures on the board (magenta share ${share})`);
+}
+
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
   for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
@@ -290,6 +325,6 @@ async function answerName(p, name = null) {
 module.exports = {
   ModeMenu, ModeGame, PhasePick, ImgButtons, kFaceDown, kGrid, Plane,
   serve, listen, launch, holdAudio, watch, probe, waitFor, settle, inMenu, cssPoint, cellCentre,
-  cells, resting, readyToPick, easyButton, nextCard, screenshot, pictureStats, picture, dropPictures,
+  cells, resting, readyToPick, easyButton, nextCard, screenshot, pictureStats, magentaShare, expectOwnFaces, picture, dropPictures,
   answerName,
 };

@@ -4,9 +4,10 @@
 # (the data packs' checks, in Node.js alone), browser_test.js (the game in
 # a page), app_test.js (the page as an app), own_decks_test.js
 # (decks of your own), editor_test.js (the page's editor of decks of
-# pairs), tabs_test.js (decks of your own kept by two tabs at once) and
+# pairs), tabs_test.js (decks of your own kept by two tabs at once),
 # levels_test.js (the pictures' resolution levels, fetched as needed and
-# kept offline).
+# kept offline) and deck_files_test.js (decks as one file: opened, linked,
+# sent on).
 # Exits 77, which CTest counts as skipped, when the tools cannot be had.
 # Usage: run.sh SITE_DIR DEPS_DIR
 set -euo pipefail
@@ -36,4 +37,5 @@ node "$here/own_decks_test.js" "$site" || status=1
 node "$here/editor_test.js" "$site" || status=1
 node "$here/tabs_test.js" "$site" || status=1
 node "$here/levels_test.js" "$site" || status=1
+node "$here/deck_files_test.js" "$site" || status=1
 exit $status
