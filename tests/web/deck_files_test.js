@@ -87,6 +87,17 @@ async function choose(p, files) {
 
 const deckFile = (buffer, name = 'garden.velkdeck') => ({ name, mimeType: kType, buffer });
 
+// A file dropped on the game; true when the page kept the browser from it.
+function drop(p, bytes, name) {
+  return p.evaluate(({ b64, name }) => {
+    const files = new DataTransfer();
+    files.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+    const e = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
+    document.getElementById('canvas').dispatchEvent(e);
+    return e.defaultPrevented;
+  }, { b64: bytes.toString('base64'), name });
+}
+
 async function click(p, s, x, y) {
   const at = await tools.cssPoint(p, s, x, y);
   await p.mouse.click(at.x, at.y);
@@ -115,16 +126,17 @@ test('a deck file chosen in the picker becomes a deck that plays offline; a host
   await p.waitForFunction(() => Module.velkinDecks.saved());
   const kept = await deckFiles(p);
 
-  // Entries that leave the deck, or that the zip lies about: the game says
-  // why, and the deck here stays as it was.
+  // Entries that leave the deck, a zip cut short, a newer kind of deck:
+  // chosen or dropped, the game says why, and the deck here stays as it was.
   const png = unzip(fixture)['thumbnail.png'];
   const cases = [
-    [variant(() => {}, { '../evil.png': png }), /it names a file outside the deck \("\.\.\/evil\.png"\)/],
-    [Buffer.from(fixture).fill(0, fixture.length - 22), /it is not a zip, or it is damaged/],
-    [variant((m) => { m.version = 2; }), /newer/],
+    [variant(() => {}, { '../evil.png': png }), /it names a file outside the deck \("\.\.\/evil\.png"\)/, 'picker'],
+    [Buffer.from(fixture).fill(0, fixture.length - 22), /it is not a zip, or it is damaged/, 'drop'],
+    [variant((m) => { m.version = 2; }), /newer/, 'drop'],
   ];
-  for (const [bytes, why] of cases) {
-    await choose(p, [deckFile(bytes, 'hostile.velkdeck')]);
+  for (const [bytes, why, way] of cases) {
+    if (way === 'picker') await choose(p, [deckFile(bytes, 'hostile.velkdeck')]);
+    else assert.ok(await drop(p, bytes, 'hostile.velkdeck'), 'the page let the browser take the drop');
     s = await tools.waitFor(p, `the word on ${why}`, (t) => why.test(t.notice));
     assert.ok(s.notice.startsWith('The deck file cannot be opened: '), s.notice);
     assert.equal(s.ownDecks, 1);
