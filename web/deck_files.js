@@ -218,7 +218,8 @@
       then();
     }
   }
-  const openFiles = (list, then) => inTurn(() => openAll(list, then));
+  // (A failure is told on the console by the queue.)
+  const openFiles = (list, then) => { inTurn(() => openAll(list, then)).catch(() => {}); };
   Module.velkinOpenDeckFiles = openFiles;
 
   // ---- a deck link: index.html#deck=URL ----
@@ -401,10 +402,10 @@
     const hash = location.hash;
     if (hash === kSharedHash) {
       forgetHash();
-      inTurn(openShared);
+      inTurn(openShared).catch(() => {});
     } else if (hash.startsWith('#deck=')) {
       const raw = hash.slice('#deck='.length);
-      inTurn(() => openLink(raw)).finally(forgetHash);
+      inTurn(() => openLink(raw)).then(forgetHash, forgetHash);
     }
   }
 
