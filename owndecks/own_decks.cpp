@@ -320,18 +320,22 @@ void OwnDecks::Reload() {
 void OwnDecks::Finish(const DeckReport& report) {
     thumbLevel_ = 0;
     std::string outcome = report.ok ? report.Summary() : report.problem;
+    std::vector<std::string> notes = report.notes;
     // A deck file that replaces a deck: the new deck takes its place.
     if (const std::string old = std::exchange(replacing_, {}); report.ok && !old.empty()) {
         const auto slash = report.folder.find_last_of('/');
         const std::string made = slash == std::string::npos ? report.folder : report.folder.substr(slash + 1);
         const int at = library_.Find(old);
         const std::string name = at >= 0 ? Decks()[at].name : report.name;
-        if (at >= 0 && Replace(old, made, name))
+        if (at >= 0 && Replace(old, made, name)) {
             outcome = "The deck \"" + name + "\" is replaced by the one in the deck file.";
+            // It has the old one's name now.
+            std::erase(notes, NameTakenNote(report.wanted, report.name));
+        }
     }
-    Say(outcome, report.notes);
     std::string text = outcome;
-    for (const std::string& note : report.notes) text += "\n  " + note;
+    for (const std::string& note : notes) text += "\n  " + note;
+    Say(outcome, std::move(notes));
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
     // The new deck's page is the one shown.
@@ -998,12 +1002,18 @@ void OwnDecks::OpenDeckFile(const std::string& path) {
     // The same deck by its identity, whatever either is called.
     for (const DeckInfo& deck : Decks())
         if (DeckIdentity(deck.folder) == read.manifest.id) {
+            // The question stands over the deck box, which a game hides.
+            if (app_.DeckOpen == 0 && app_.Mode != ModeMenu) {
+                Say("You have the deck \"" + deck.name + "\" already: open the deck file in the menu to keep both "
+                    "or replace it.");
+                return;
+            }
             sameFile_ = path;
             sameAs_ = deck.folderName;
             confirmSel_ = 0;
             confirm_.clear();
             renaming_.clear();
-            if (app_.DeckOpen == 0 && app_.Mode == ModeMenu)
+            if (app_.DeckOpen == 0)
                 app_.OpenDeckBox();
             else
                 app_.PlaySFX(SfxDialog, 1, 1, 0);

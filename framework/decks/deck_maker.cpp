@@ -129,6 +129,10 @@ void PictureChoice::Skip(const std::string& label, const std::string& problem) {
     notes.push_back(QuotedName(label) + " is " + problem + ".");
 }
 
+std::string NameTakenNote(const std::string& wanted, const std::string& given) {
+    return "A deck named \"" + wanted + "\" exists already, so this one is \"" + given + "\".";
+}
+
 std::string DeckReport::Summary() const {
     std::string text = "New deck \"" + name + "\" with " + std::to_string(pictures) +
                        (faces == 2 ? (pictures == 1 ? " pair" : " pairs") : " of your pictures") + ".";
@@ -382,8 +386,10 @@ void DeckWriting::Store() {
     info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
     info.pictures = static_cast<int>(choice_.kept.size());
     info.faces = choice_.Pairs() ? 2 : 1;
-    if (!wanted.empty() && info.name != wanted)
-        report_.notes.push_back("A deck named \"" + wanted + "\" exists already, so this one is \"" + info.name + "\".");
+    if (!wanted.empty() && info.name != wanted) {
+        report_.notes.push_back(NameTakenNote(wanted, info.name));
+        report_.wanted = wanted;
+    }
     const std::string manifest = ManifestText(info);
     files_.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
     if (choice_.Pairs()) {

@@ -99,11 +99,15 @@ struct DeckReport {
     int faces = 1;                   // 2: a deck of pairs of different faces
     std::vector<std::string> notes;  // skipped files, duplicates, pictures left out: sentences
     std::string problem;             // "No deck was made: ..."
+    std::string wanted;              // the name asked for, where another deck had it
 
     // "New deck "Été 2024" with 14 of your pictures. The other 6 cards show
     // built-in pictures."
     std::string Summary() const;
 };
+
+// The note of a deck named `given` because another had the name `wanted`.
+std::string NameTakenNote(const std::string& wanted, const std::string& given);
 
 // From decoded, upright pictures (the browser's way in).
 DeckReport MakeDeck(const std::vector<Picture>& upright, const DeckRequest& request);

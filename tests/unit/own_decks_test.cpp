@@ -277,6 +277,10 @@ TEST(OwnDecks, ADeckFileOfADeckHereAsksToKeepBothOrReplaceIt) {
         if (!c.notice.empty()) {
             EXPECT_EQ(g.own().Notice().rfind(c.notice, 0), 0u) << g.own().Notice();
         }
+        // A replacing deck has its name: no word of another name.
+        if (c.keys.size() == 2) {
+            EXPECT_EQ(g.own().Notice(), c.notice);
+        }
     }
     // The replacing deck took the old one's name, identity and place in play.
     ASSERT_TRUE(g.own().Chosen());
