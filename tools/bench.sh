@@ -315,7 +315,8 @@ if want web || want webdecks; then
 fi
 if want web; then
   say "the browser game: the cost of a tick in its wasm (Node.js)"
-  cmake --build "$root/build-web" --target velkin_web_tick -j2 >&2
+  # Debian's emscripten runs its JavaScript tools with Debian's Node.js modules.
+  NODE_PATH=/usr/share/nodejs cmake --build "$root/build-web" --target velkin_web_tick -j2 >&2
   # This emscripten fetches its wasm with fetch() where there is one; Node's
   # cannot open files.
   node --no-experimental-fetch "$root/build-web/velkin_web_tick.js" "$root/data" | collect

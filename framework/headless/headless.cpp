@@ -2,7 +2,9 @@
 
 #include "../files/assets.h"
 #include "../files/state_file.h"
+#ifndef __EMSCRIPTEN__
 #include "../words/text_line.h"
+#endif
 
 namespace {
 
@@ -104,12 +106,19 @@ ImageRef HeadlessPlatform::LoadImage(const std::string& path, int frameWidth, in
 }
 
 ImageRef HeadlessPlatform::TextImage(const std::string& utf8, int pixels, int maxWidth) {
+#ifdef __EMSCRIPTEN__
+    // The tick benchmark's wasm has no text layout (Pango is not built for
+    // it): no pictures of text, as on a platform without one.
+    (void)utf8, (void)pixels, (void)maxWidth;
+    return nullptr;
+#else
     Picture line = SetLine(utf8, pixels, maxWidth);
     if (line.Empty()) return nullptr;
     const DecodedImage image{line.width, line.height, std::move(line.rgba)};
     auto out = std::make_shared<HeadlessImage>();
     if (!PrepareImage(*out, "text:" + utf8, image, image.width, image.height, 1, 1)) return nullptr;
     return out;
+#endif
 }
 
 AssetReach HeadlessPlatform::ReachFile(const std::string& path) {
