@@ -26,6 +26,16 @@ const char* ActionName(Action a) {
     return "?";
 }
 
+// The line "velkin ARGS...", and the arguments as a person would quote them.
+CommandLine Parse(const std::vector<const char*>& args, std::string& shown) {
+    std::vector<const char*> argv{"velkin"};
+    for (const char* a : args) {
+        argv.push_back(a);
+        shown += std::string(" '") + a + "'";
+    }
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
 TEST(CommandLine, OptionsTable) {
     struct Case {
         std::vector<const char*> args;
@@ -52,13 +62,8 @@ TEST(CommandLine, OptionsTable) {
         {{""}, Action::Usage, "", false},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"velkin"};
         std::string shown;
-        for (const char* a : c.args) {
-            argv.push_back(a);
-            shown += std::string(" '") + a + "'";
-        }
-        const CommandLine got = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const CommandLine got = Parse(c.args, shown);
         SCOPED_TRACE("velkin" + shown);
         EXPECT_STREQ(ActionName(got.action), ActionName(c.action));
         if (c.action == Action::Run) {
@@ -102,13 +107,8 @@ TEST(CommandLine, DeckCommands) {
         {{"--list-decks", "--list-decks"}, Action::Usage, {}, "", ""},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"velkin"};
         std::string shown;
-        for (const char* a : c.args) {
-            argv.push_back(a);
-            shown += std::string(" '") + a + "'";
-        }
-        const CommandLine got = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const CommandLine got = Parse(c.args, shown);
         SCOPED_TRACE("velkin" + shown);
         EXPECT_STREQ(ActionName(got.action), ActionName(c.action));
         EXPECT_EQ(got.problem.empty(), c.action != Action::Usage) << got.problem;
@@ -140,13 +140,8 @@ TEST(CommandLine, DeckFiles) {
         {{"--list-decks", "--export-deck", "x"}, Action::Usage, "", "", ""},
     };
     for (const Case& c : cases) {
-        std::vector<const char*> argv{"velkin"};
         std::string shown;
-        for (const char* a : c.args) {
-            argv.push_back(a);
-            shown += std::string(" '") + a + "'";
-        }
-        const CommandLine got = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+        const CommandLine got = Parse(c.args, shown);
         SCOPED_TRACE("velkin" + shown);
         EXPECT_STREQ(ActionName(got.action), ActionName(c.action));
         EXPECT_EQ(got.problem.empty(), c.action != Action::Usage) << got.problem;
