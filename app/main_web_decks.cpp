@@ -2,9 +2,10 @@
 // IndexedDB after the start and each change is stored back, file by file
 // (web/decks_bridge.js); pictures come from the page, decoded,
 // upright and shrunk (web/own_decks.js), through the functions below.
-// Deck files (.velkdeck) are zips the page reads and writes with its own zip
-// library (web/deck_files_bridge.js); the page hands them over as files in
-// memory (web/deck_files.js).
+// Deck files (.velkdeck) are read with the game's own listing and checks;
+// the page unpacks their entries in a worker beforehand, and zips the deck
+// files it sends on (web/deck_files_bridge.js); it hands them over as files
+// in memory (web/deck_files.js).
 #include "main_web_decks.h"
 
 #include <emscripten/emscripten.h>
@@ -40,14 +41,10 @@ void velkin_decks_rename(const char* id, const char* name);
 void velkin_decks_deflate(const std::uint8_t* bytes, std::size_t size, int token);
 // web/deck_files_bridge.js: 1 when the page has its zip library.
 int velkin_zip_ready();
-// The entries of the zip `size` bytes at `zip`, as JSON made with malloc
-// ([[name, size, packed size, encrypted, link, stored or deflated], ...]),
-// or null when it is no zip the library can read.
-char* velkin_zip_list(const std::uint8_t* zip, std::size_t size);
-// Entry `index` unpacked and checked against its CRC, at most `atMost`
-// bytes of it, made with malloc (`length` of them); null when damaged.
-std::uint8_t* velkin_zip_read(const std::uint8_t* zip, std::size_t size, int index, std::size_t atMost,
-                              std::size_t* length);
+// Entry `index` of the deck file the page put at `path`, as the page's
+// worker unpacked it (at most one byte past its listed size), made with
+// malloc (`length` of them); null when it could not be unpacked.
+std::uint8_t* velkin_zip_unpacked(const char* path, int index, std::size_t* length);
 // A deck file for the page to send on: its parts, deck.json first, then
 // zipped and shared or downloaded. 1 when the browser's share sheet was
 // asked, 2 when it was downloaded, 0 when it could not be made.
@@ -90,63 +87,24 @@ Picture PictureFrom(const std::uint8_t* rgba, std::size_t length, int width, int
     return picture;
 }
 
-// A zip through the page's zip library. It cannot see whether the zip holds
-// an entry as a link: in the page no entry ever becomes a file, so a link
-// is only bytes that are no picture. It does see locked entries, in the
-// flags of the zip's directory.
-class PageZipReader : public ZipReader {
+// Entries as the page's worker unpacked them, before the game reads the
+// deck file (web/deck_files.js): the listing and every check are the
+// game's own, as on the desktop.
+class PageUnpacker : public ZipUnpacker {
 public:
-    explicit PageZipReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    explicit PageUnpacker(const std::string& path) : path_(path) {}
 
-    bool List(std::vector<ZipEntry>& entries, std::string& problem) override {
-        char* listed = velkin_zip_list(bytes_.data(), bytes_.size());
-        if (!listed) {
-            problem = "it is not a zip, or it is damaged";
-            return false;
-        }
-        const nlohmann::json all = nlohmann::json::parse(listed, nullptr, false);
-        std::free(listed);
-        if (!all.is_array()) {
-            problem = "it is damaged";
-            return false;
-        }
-        for (const nlohmann::json& e : all) {
-            if (!e.is_array() || e.size() != 6 || !e[0].is_string() || !e[1].is_number() || !e[2].is_number()) {
-                problem = "it is damaged";
-                return false;
-            }
-            ZipEntry entry;
-            entry.name = e[0].get<std::string>();
-            entry.directory = !entry.name.empty() && entry.name.back() == '/';
-            if (entry.directory) entry.name.pop_back();
-            entry.size = Size(e[1]);
-            entry.compressed = Size(e[2]);
-            entry.encrypted = e[3] == 1;
-            entry.symlink = e[4] == 1;
-            entry.plainlyPacked = e[5] == 1;
-            entries.push_back(std::move(entry));
-        }
-        return true;
-    }
-
-    bool Read(std::size_t index, std::size_t atMost, std::vector<std::uint8_t>& into) override {
+    bool Unpack(std::size_t index, const ZipEntry&, std::size_t atMost, std::vector<std::uint8_t>& into) override {
         std::size_t length = 0;
-        std::uint8_t* got = velkin_zip_read(bytes_.data(), bytes_.size(), static_cast<int>(index), atMost, &length);
+        std::uint8_t* got = velkin_zip_unpacked(path_.c_str(), static_cast<int>(index), &length);
         if (!got) return false;
-        into.assign(got, got + length);
+        into.assign(got, got + std::min(length, atMost));
         std::free(got);
         return true;
     }
 
 private:
-    // A size as the listing gives it (a double): past any limit when it is
-    // not a plain count.
-    static std::uint64_t Size(const nlohmann::json& v) {
-        const double d = v.get<double>();
-        return d >= 0 && d < 9e15 ? static_cast<std::uint64_t>(d) : ~std::uint64_t{0};
-    }
-
-    const std::vector<std::uint8_t>& bytes_;
+    const std::string& path_;
 };
 
 // A deck file the page put in memory, read and checked.
@@ -166,8 +124,8 @@ DeckFileRead ReadPageDeckFile(const std::string& path) {
         out.problem = "it cannot be read";
     }
     if (!out.problem.empty()) return out;
-    PageZipReader zip(bytes);
-    return ReadDeckFileFrom(zip);
+    PageUnpacker unpacker(path);
+    return ReadDeckFileFrom(bytes, unpacker);
 }
 
 // The deck in `folder` zipped by the page and sent on: what the notice says.
@@ -312,6 +270,24 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_rename(const char* id, const char* name) {
 }
 
 // ---- deck files the page was given (web/deck_files.js) ----
+
+// What the page's worker is to unpack of the deck file `size` bytes at
+// `zip`, as JSON: the listing checked, then for each entry of it [where its
+// packed bytes start, how many, 0 stored or 8 deflated, at most how many
+// bytes to unpack] (null for a folder); or a string saying why it cannot
+// be opened, with nothing to unpack.
+EMSCRIPTEN_KEEPALIVE const char* velkin_deck_file_plan(const std::uint8_t* zip, std::size_t size) {
+    static std::string out;
+    const std::vector<std::uint8_t> bytes(zip, zip + size);
+    std::vector<ZipEntry> listing;
+    const std::string problem = ListDeckFile(bytes, listing);
+    nlohmann::json plan = nlohmann::json::array();
+    for (const ZipEntry& e : listing)
+        if (e.directory) plan.push_back(nullptr);
+        else plan.push_back({e.dataOffset, e.compressed, e.method, e.size + 1});
+    out = (problem.empty() ? plan : nlohmann::json(problem)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return out.c_str();
+}
 
 // 1 when the game may take a deck file now (else the page waits).
 EMSCRIPTEN_KEEPALIVE int velkin_deck_file_free() { return FreeForDeckFile() ? 1 : 0; }

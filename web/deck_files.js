@@ -16,6 +16,8 @@
   // until the page takes them (web/sw.js names it the same).
   const kSharedCache = `velkin-shared-decks ${new URL('./', location.href).href}`;
   const kSharedHash = '#shared-deck';
+  // At most this many shared at once are kept and offered (web/sw.js).
+  const kMaxShared = 10;
 
   const files = () => window.Module && Module.velkinDeckFiles;
   const decksReady = () => !!(window.Module && Module.velkinDecks && Module.velkinDecks.ready);
@@ -155,6 +157,49 @@
     }, true);
   });
 
+  // ---- unpacking, away from the game's thread ----
+
+  // The game lists and checks a deck file's zip; its entries are unpacked
+  // in a worker (web/zip_worker.js), each no further than the game asks, so
+  // that a file that unpacks without end keeps nobody waiting.
+  let worker = null;
+  const unpacking = new Map();
+  let nextJob = 0;
+  function unpackElsewhere(bytes, plan) {
+    return new Promise((resolve) => {
+      if (!worker) {
+        try {
+          worker = new Worker('zip_worker.js');
+        } catch (e) {
+          resolve([]);  // the game then finds every entry damaged
+          return;
+        }
+        worker.onmessage = (e) => {
+          const done = unpacking.get(e.data.id);
+          unpacking.delete(e.data.id);
+          if (done) done(e.data.entries);
+        };
+        worker.onerror = (e) => {
+          e.preventDefault();
+          console.warn(`The zip worker failed: ${e.message}`);
+          unpacking.forEach((done) => done([]));
+          unpacking.clear();
+          worker.terminate();
+          worker = null;
+        };
+      }
+      const id = ++nextJob;
+      unpacking.set(id, resolve);
+      worker.postMessage({ id, zip: bytes, plan });
+    });
+  }
+
+  // A deck file's bytes unpacked: what the game's put() takes beside them.
+  async function unpack(bytes) {
+    const plan = files().plan(bytes);
+    return Array.isArray(plan) ? unpackElsewhere(bytes, plan) : [];
+  }
+
   // ---- handing deck files to the game, one at a time ----
 
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -193,8 +238,9 @@
       await cannotOpen('it cannot be read');
       return;
     }
+    const unpacked = await unpack(bytes);
     await gameFree();
-    const path = way.put(bytes);
+    const path = way.put(bytes, unpacked);
     bytes = null;
     if (!path) {
       await cannotOpen('it is too large for the memory left');
@@ -335,7 +381,16 @@
       await tell(title, got.word);
       return;
     }
-    const path = way.put(got.bytes);
+    await offer(got.bytes, from, stop.signal);
+  }
+
+  // A deck file from outside the game (a link, another app's share): shown,
+  // then added as the player answers; nothing is added without a yes.
+  async function offer(bytes, from, signal = null) {
+    const way = files();
+    const unpacked = await unpack(bytes);
+    if (signal && signal.aborted) return;
+    const path = way.put(bytes, unpacked);
     if (!path) {
       await cannotOpen('it is too large for the memory left');
       return;
@@ -368,20 +423,37 @@
 
   // ---- the installed app: files it opens, files shared to it ----
 
-  // Deck files the service worker took from the share sheet: opened, then
-  // let go of one by one.
+  // Deck files the service worker took from a share: all taken out of its
+  // keeping first (one that fails is not offered again at the next visit),
+  // then each shown and added only if the player says so, as a link's
+  // deck: any site can post to the share target.
   async function openShared() {
     if (typeof caches === 'undefined' || !(await caches.has(kSharedCache))) return;
     const cache = await caches.open(kSharedCache);
-    for (const request of await cache.keys()) {
-      const response = await cache.match(request);
-      if (response) {
-        const name = decodeURIComponent(response.headers.get('X-Deck-Name') || 'shared.velkdeck');
-        await openAll([new File([await response.blob()], name, { type: kType })]);
+    const shared = [];
+    for (const request of (await cache.keys()).slice(0, kMaxShared)) {
+      try {
+        const response = await cache.match(request);
+        const blob = response && await response.blob();
+        if (blob && blob.size <= kMaxBytes) shared.push(blob);
+        else if (blob) console.warn('A deck file shared to the game is larger than a deck can be');
+      } catch (e) {
+        console.warn(`A deck file shared to the game cannot be read: ${e}`);
       }
-      await cache.delete(request);
     }
     await caches.delete(kSharedCache);
+    await decksIn();
+    if (shared.length && !files().canRead()) {
+      await cannotOpen('this copy of the game was built without a zip reader');
+      return;
+    }
+    for (const blob of shared) {
+      try {
+        await offer(new Uint8Array(await blob.arrayBuffer()), 'Shared with the game');
+      } catch (e) {
+        console.warn(`A deck file shared to the game could not be opened: ${e}`);
+      }
+    }
   }
 
   if ('launchQueue' in window && window.launchQueue && window.launchQueue.setConsumer) {

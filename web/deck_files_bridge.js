@@ -1,97 +1,14 @@
 // Deck files (.velkdeck), the wasm's side of the page, linked in with
-// --js-library: their zips read and written with fflate (the page loads it
-// before the game: web/package.json pins it), and Module.velkinDeckFiles,
-// through which web/deck_files.js hands the game a deck file, asks what one
-// holds, and sends one on.
+// --js-library: the zips the page sends on, written with fflate (the page
+// loads it before the game: web/package.json pins it); the entries of those
+// it opens, as the page's worker unpacked them (the game lists and checks
+// the zip itself); and Module.velkinDeckFiles, through which
+// web/deck_files.js hands the game a deck file, asks what one holds, and
+// sends one on.
 mergeInto(LibraryManager.library, {
   $velkinZip: {
     lib: function () {
       return typeof window !== 'undefined' && window['fflate'] && window['fflate'].unzipSync ? window['fflate'] : null;
-    },
-
-    crcTable: null,
-    crc: function (bytes) {
-      var table = velkinZip.crcTable;
-      if (!table) {
-        table = velkinZip.crcTable = new Int32Array(256);
-        for (var n = 0; n < 256; ++n) {
-          var c = n;
-          for (var k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-          table[n] = c;
-        }
-      }
-      var crc = -1;
-      for (var i = 0; i < bytes.length; ++i) crc = table[(crc ^ bytes[i]) & 255] ^ (crc >>> 8);
-      return (crc ^ -1) >>> 0;
-    },
-
-    // What fflate lists of an entry leaves out: its flags (bit 0 and 6:
-    // locked), its CRC (fflate does not check it), and the system and
-    // attributes it was made with (a Unix link). The zip's directory walked
-    // as fflate walks it, so that the n-th of each is the same entry.
-    directory: function (d) {
-      var b2 = function (i) { return d[i] | (d[i + 1] << 8); };
-      var b4 = function (i) { return (d[i] | (d[i + 1] << 8) | (d[i + 2] << 16) | (d[i + 3] << 24)) >>> 0; };
-      var e = d.length - 22;
-      for (; b4(e) !== 0x06054b50; --e) {
-        if (e < 0 || d.length - e > 65558) throw new Error('no end of the zip');
-      }
-      var count = b2(e + 8), at = b4(e + 16);
-      if (e >= 20 && b4(e - 20) === 0x07064b50) {
-        var z = b4(e - 12) + b4(e - 8) * 4294967296;
-        if (b4(z) === 0x06064b50) {
-          count = b4(z + 32);
-          at = b4(z + 48) + b4(z + 52) * 4294967296;
-        }
-      }
-      var all = [];
-      for (var i = 0; i < count; ++i) {
-        if (at + 46 > d.length || b4(at) !== 0x02014b50) throw new Error('the zip\'s directory is damaged');
-        all.push({ flags: b2(at + 8), crc: b4(at + 16), system: d[at + 5], attributes: b4(at + 38) });
-        at += 46 + b2(at + 28) + b2(at + 30) + b2(at + 32);
-      }
-      return all;
-    },
-
-    // [[name, size, packed size, locked, link, stored or deflated], ...],
-    // or null.
-    list: function (bytes) {
-      var zip = velkinZip.lib();
-      if (!zip) return null;
-      try {
-        var dir = velkinZip.directory(bytes);
-        var listed = [];
-        zip.unzipSync(bytes, { filter: function (f) { listed.push(f); return false; } });
-        if (listed.length !== dir.length) return null;
-        return listed.map(function (f, i) {
-          var locked = (dir[i].flags & 0x41) !== 0;
-          var link = dir[i].system === 3 && ((dir[i].attributes >>> 16) & 0xf000) === 0xa000;
-          return [f.name, f.originalSize, f.size, locked ? 1 : 0, link ? 1 : 0,
-            f.compression === 0 || f.compression === 8 ? 1 : 0];
-        });
-      } catch (e) {
-        return null;
-      }
-    },
-
-    // Entry `index` unpacked, at most `atMost` bytes of it; null when it is
-    // damaged. fflate unpacks into a buffer of the size the zip lists, so an
-    // entry never grows past that: one that runs longer comes back cut at
-    // it, and its CRC tells.
-    read: function (bytes, index, atMost) {
-      var zip = velkinZip.lib();
-      if (!zip) return null;
-      try {
-        var dir = velkinZip.directory(bytes);
-        var i = 0;
-        var files = zip.unzipSync(bytes, { filter: function () { return i++ === index; } });
-        var got = null;
-        for (var name in files) got = files[name];
-        if (!got || index >= dir.length || velkinZip.crc(got) !== dir[index].crc) return null;
-        return got.subarray(0, atMost);
-      } catch (e) {
-        return null;
-      }
     },
 
     // deck.json first, as the desktop writes it (a file's first bytes tell
@@ -119,17 +36,10 @@ mergeInto(LibraryManager.library, {
     return velkinZip.lib() ? 1 : 0;
   },
 
-  // Both read the zip in place, in the wasm's memory, and allocate only
-  // once the library is done with it (an allocation may move the memory).
-  velkin_zip_list__deps: ['$velkinZip', 'malloc'],
-  velkin_zip_list: function (zip, size) {
-    var listed = velkinZip.list(HEAPU8.subarray(zip, zip + size));
-    return listed ? allocateUTF8(JSON.stringify(listed)) : 0;
-  },
-
-  velkin_zip_read__deps: ['$velkinZip', 'malloc'],
-  velkin_zip_read: function (zip, size, index, atMost, length) {
-    var got = velkinZip.read(HEAPU8.subarray(zip, zip + size), index, atMost);
+  velkin_zip_unpacked__deps: ['$velkinDeckFiles', 'malloc'],
+  velkin_zip_unpacked: function (path, index, length) {
+    var entries = velkinDeckFiles.unpacked[UTF8ToString(path)];
+    var got = entries && entries[index];
     if (!got) return 0;
     var at = _malloc(Math.max(1, got.length));
     if (!at) return 0;
@@ -169,19 +79,33 @@ mergeInto(LibraryManager.library, {
     FOLDER: '/tmp/velkin-deck-files',
     next: 0,
     parts: [],
+    // The entries the worker unpacked of each deck file put here, by path.
+    unpacked: {},
     thumbnail: null,
 
     // Whether this build can read deck files at all.
     canRead: function () {
       return !!velkinZip.lib();
     },
-    // A deck file's bytes as a file the game can open: its path, or null
-    // when the memory is full.
-    put: function (bytes) {
+    // What of a deck file's bytes the worker is to unpack: for each entry
+    // [start, packed size, method, at most] or null, or a string saying
+    // why the file cannot be opened.
+    plan: function (bytes) {
+      var at = _malloc(Math.max(1, bytes.length));
+      if (!at) return 'it is too large for the memory left';
+      HEAPU8.set(bytes, at);
+      var plan = JSON.parse(UTF8ToString(_velkin_deck_file_plan(at, bytes.length)));
+      _free(at);
+      return plan;
+    },
+    // A deck file's bytes, with the entries the worker unpacked of them, as
+    // a file the game can open: its path, or null when the memory is full.
+    put: function (bytes, unpacked) {
       var path = velkinDeckFiles.FOLDER + '/' + (++velkinDeckFiles.next) + '.velkdeck';
       try {
         FS.mkdirTree(velkinDeckFiles.FOLDER);
         FS.writeFile(path, bytes);
+        velkinDeckFiles.unpacked[path] = unpacked || [];
         return path;
       } catch (e) {
         velkinDeckFiles.drop(path);
@@ -189,6 +113,7 @@ mergeInto(LibraryManager.library, {
       }
     },
     drop: function (path) {
+      delete velkinDeckFiles.unpacked[path];
       try {
         FS.unlink(path);
       } catch (e) {

@@ -125,19 +125,24 @@ self.addEventListener('message', (event) => {
 
 // Deck files shared to the installed app (its manifest's share target) come
 // as a form posted here: kept until the page, opened with #shared-deck,
-// takes them (web/deck_files.js names the cache the same). Outside the
-// build's caches, which a new build clears.
+// takes them (web/deck_files.js names the cache the same) and asks the
+// player about each. Any site can post such a form, so only a few files of
+// a deck's size at most are kept, and nothing is added without a yes.
+// Outside the build's caches, which a new build clears.
 const SHARED = `velkin-shared-decks ${self.registration.scope}`;
+const MAX_SHARED = 10;
+const MAX_SHARED_BYTES = 64 * 1024 * 1024;
 async function takeShared(request) {
   try {
     const form = await request.formData();
     const cache = await caches.open(SHARED);
-    let n = 0;
+    let n = (await cache.keys()).length;
     for (const file of form.getAll('deck')) {
-      if (typeof file === 'string') continue;
+      if (typeof file === 'string' || file.size > MAX_SHARED_BYTES) continue;
+      if (n >= MAX_SHARED) break;
       const key = `${self.registration.scope}shared-deck/${Date.now()}-${n++}`;
       await cache.put(key, new Response(file, {
-        headers: { 'Content-Type': 'application/x-velkin-deck', 'X-Deck-Name': encodeURIComponent(file.name) },
+        headers: { 'Content-Type': 'application/x-velkin-deck' },
       }));
     }
   } catch (e) {

@@ -2,6 +2,7 @@
 #include "deck_file.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <set>
 
@@ -235,11 +236,140 @@ bool IsDeckId(std::string_view id) {
            std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-DeckFileRead ReadDeckFileFrom(ZipReader& zip) {
+namespace {
+
+std::uint32_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8;
+}
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return Le16(b, at) | Le16(b, at + 2) << 16;
+}
+
+constexpr std::uint32_t kLocalMark = 0x04034b50, kCentralMark = 0x02014b50, kEndMark = 0x06054b50,
+                        kZip64LocatorMark = 0x07064b50;
+constexpr std::size_t kEndSize = 22, kCentralSize = 46, kLocalSize = 30;
+constexpr std::uint32_t kFlagLocked = 0x0001, kFlagStrongLock = 0x0040, kFlagUtf8 = 0x0800;
+constexpr int kMethodAes = 99;
+constexpr std::uint32_t kUnixSystem = 3, kUnixTypeMask = 0170000, kUnixLink = 0120000;
+constexpr const char* kNotAZip = "it is not a zip, or it is cut short";
+constexpr const char* kOtherPacking = "it is packed in a way deck files do not use";
+constexpr const char* kDamagedDirectory = "its list of files is damaged";
+
+}  // namespace
+
+std::uint32_t ZipCrc(const std::uint8_t* bytes, std::size_t size) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xffffffffu;
+    for (std::size_t i = 0; i < size; ++i) crc = table[(crc ^ bytes[i]) & 0xff] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
+std::string ListZip(const std::vector<std::uint8_t>& zip, std::vector<ZipEntry>& entries) {
+    entries.clear();
+    const std::size_t n = zip.size();
+    if (n < kEndSize) return kNotAZip;
+    // The end record is the one whose comment runs exactly to the end of the
+    // file; another end record after it, in its comment, or a second that
+    // also fits, would let another reader see another zip.
+    const std::size_t lowest = n - kEndSize > 0xffff ? n - kEndSize - 0xffff : 0;
+    std::size_t end = n, marks = 0;
+    for (std::size_t at = n - kEndSize + 1; at-- > lowest;) {
+        if (Le32(zip, at) != kEndMark) continue;
+        if (end == n) ++marks;
+        if (at + kEndSize + Le16(zip, at + 20) == n) {
+            if (end != n) return "it hides a second end of a zip in its comment";
+            end = at;
+        }
+    }
+    if (end == n) return kNotAZip;
+    if (marks > 1) return "it hides a second end of a zip in its comment";
+    if (end >= 20 && Le32(zip, end - 20) == kZip64LocatorMark) return kOtherPacking;
+    const std::uint32_t count = Le16(zip, end + 10), dirSize = Le32(zip, end + 12), dirAt = Le32(zip, end + 16);
+    if (Le16(zip, end + 4) != 0 || Le16(zip, end + 6) != 0 || Le16(zip, end + 8) != count)
+        return "it is a zip split in parts";
+    if (count == 0xffff || dirSize == 0xffffffffu || dirAt == 0xffffffffu) return kOtherPacking;
+    if (count > kDeckFileMaxEntries) return "it holds more files than a deck has";
+    if (static_cast<std::uint64_t>(dirAt) + dirSize != end) return kDamagedDirectory;
+
+    struct Span {
+        std::size_t from, to;
+    };
+    std::vector<Span> spans;
+    std::size_t at = dirAt;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (end - at < kCentralSize || Le32(zip, at) != kCentralMark) return kDamagedDirectory;
+        const std::uint32_t flags = Le16(zip, at + 8), method = Le16(zip, at + 10);
+        const std::size_t nameSize = Le16(zip, at + 28);
+        const std::size_t headerSize = kCentralSize + nameSize + Le16(zip, at + 30) + Le16(zip, at + 32);
+        if (end - at < headerSize) return kDamagedDirectory;
+        ZipEntry e;
+        e.name.assign(reinterpret_cast<const char*>(&zip[at + kCentralSize]), nameSize);
+        e.crc = Le32(zip, at + 16);
+        e.compressed = Le32(zip, at + 20);
+        e.size = Le32(zip, at + 24);
+        e.method = static_cast<int>(method);
+        e.encrypted = (flags & (kFlagLocked | kFlagStrongLock)) != 0 || method == kMethodAes;
+        e.plainlyPacked = method == 0 || method == 8;
+        const std::uint32_t attributes = Le32(zip, at + 38);
+        e.symlink = (Le16(zip, at + 4) >> 8) == kUnixSystem && ((attributes >> 16) & kUnixTypeMask) == kUnixLink;
+        if (e.compressed == 0xffffffffu || e.size == 0xffffffffu || Le32(zip, at + 42) == 0xffffffffu)
+            return kOtherPacking;
+        if (Le16(zip, at + 34) != 0) return "it is a zip split in parts";
+        if (!(flags & kFlagUtf8) &&
+            std::any_of(e.name.begin(), e.name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return "it names a file in an old code page, not in UTF-8";
+
+        // The entry's own header must say what the directory says of it.
+        const std::size_t local = Le32(zip, at + 42);
+        if (local > dirAt || dirAt - local < kLocalSize || Le32(zip, local) != kLocalMark) return kDamagedDirectory;
+        const std::size_t localName = Le16(zip, local + 26);
+        const std::size_t data = local + kLocalSize + localName + Le16(zip, local + 28);
+        if (data > dirAt || dirAt - data < e.compressed) return kDamagedDirectory;
+        const std::uint32_t localFlags = Le16(zip, local + 6);
+        const bool sizesAfter = (localFlags & 0x0008) != 0;
+        const std::string shown = "\"" + CleanName(e.name) + "\"";
+        if (localName != nameSize || !std::equal(e.name.begin(), e.name.end(), zip.begin() + local + kLocalSize) ||
+            Le16(zip, local + 8) != method || (localFlags & kFlagLocked) != (flags & kFlagLocked) ||
+            (!sizesAfter && (Le32(zip, local + 14) != e.crc || Le32(zip, local + 18) != e.compressed ||
+                             Le32(zip, local + 22) != e.size)))
+            return shown + " in it is described two ways (its headers disagree)";
+        e.dataOffset = data;
+        e.directory = !e.name.empty() && e.name.back() == '/';
+        if (e.directory) e.name.pop_back();
+        spans.push_back({local, data + static_cast<std::size_t>(e.compressed)});
+        entries.push_back(std::move(e));
+        at += headerSize;
+    }
+    if (at != end) return kDamagedDirectory;
+    // Each entry's bytes are its own: entries that share bytes unpack to
+    // far more than the file holds.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].from < spans[i - 1].to) return "its entries overlap (a zip bomb)";
+    if (!spans.empty() && spans.front().from != 0) return kDamagedDirectory;
+    return {};
+}
+
+std::string ListDeckFile(const std::vector<std::uint8_t>& zip, std::vector<ZipEntry>& listing) {
+    if (zip.size() > kDeckFileMaxBytes) return "it is larger than a deck can be";
+    std::string why = ListZip(zip, listing);
+    if (why.empty()) why = VetListing(listing);
+    if (!why.empty()) listing.clear();
+    return why;
+}
+
+DeckFileRead ReadDeckFileFrom(const std::vector<std::uint8_t>& zip, ZipUnpacker& unpacker) {
     DeckFileRead out;
     std::vector<ZipEntry> listing;
-    if (!zip.List(listing, out.problem)) return out;
-    if (std::string why = VetListing(listing); !why.empty()) {
+    if (std::string why = ListDeckFile(zip, listing); !why.empty()) {
         out.problem = why;
         return out;
     }
@@ -258,12 +388,16 @@ DeckFileRead ReadDeckFileFrom(ZipReader& zip) {
         }
         // One byte more than listed: a file that unpacks longer than the zip
         // says is caught without unpacking the rest.
-        if (!zip.Read(it->second, static_cast<std::size_t>(e.size) + 1, into)) {
+        if (!unpacker.Unpack(it->second, e, static_cast<std::size_t>(e.size) + 1, into)) {
             out.problem = "\"" + name + "\" in it is damaged";
             return false;
         }
         if (std::string why = VetEntry(name, into, e.size); !why.empty()) {
             out.problem = why;
+            return false;
+        }
+        if (ZipCrc(into.data(), into.size()) != e.crc) {
+            out.problem = "\"" + name + "\" in it is damaged";
             return false;
         }
         return true;

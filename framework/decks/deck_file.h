@@ -64,7 +64,23 @@ struct ZipEntry {
     bool symlink = false;
     bool encrypted = false;
     bool plainlyPacked = true;  // stored or deflated, as deck files are
+    // Where its packed bytes are in the zip, how they are packed (0 stored,
+    // 8 deflated), and the CRC-32 of the unpacked bytes.
+    std::uint64_t dataOffset = 0;
+    int method = 0;
+    std::uint32_t crc = 0;
 };
+// The entries of the zip in `zip`, read from its own structure: "" or why
+// not (as ParseDeckJson says it). The same code reads it on every device, so
+// every device gives one answer on any file: a zip that could be read two
+// ways is refused (an end record inside the comment, a local header that
+// disagrees with the directory, entries that overlap, bytes before the
+// first entry or between the directory and its end); so are names that are
+// not UTF-8 (the format says they are; an ASCII name needs no flag), zip64,
+// and zips split over disks.
+std::string ListZip(const std::vector<std::uint8_t>& zip, std::vector<ZipEntry>& entries);
+// The CRC-32 a zip keeps of each entry.
+std::uint32_t ZipCrc(const std::uint8_t* bytes, std::size_t size);
 // "" when the listing may be read; else why not (as ParseDeckJson says it):
 // a name that leaves the deck (../, an absolute path, a drive letter, a
 // backslash) or is not plain text, a link, an encrypted entry, an entry
@@ -86,22 +102,20 @@ struct DeckFileRead {
     std::string problem;  // "The deck file cannot be opened: " + problem + "."
 };
 
-// A zip as the reader needs it, from whichever zip library the platform
-// has: the listing, then an entry's bytes by its place in the listing.
-class ZipReader {
+// Unpacks an entry of a listed zip, with whichever inflater the platform
+// has: the entry's bytes into `into`, stopping after `atMost` of them
+// however much more the packed bytes hold; false when they are damaged.
+class ZipUnpacker {
 public:
-    virtual ~ZipReader() = default;
-    // The entries; false with `problem` (as ParseDeckJson says it) when the
-    // zip cannot be listed.
-    virtual bool List(std::vector<ZipEntry>& entries, std::string& problem) = 0;
-    // Entry `index` unpacked into `into`, stopping after `atMost` bytes;
-    // false when it is damaged.
-    virtual bool Read(std::size_t index, std::size_t atMost, std::vector<std::uint8_t>& into) = 0;
+    virtual ~ZipUnpacker() = default;
+    virtual bool Unpack(std::size_t index, const ZipEntry& entry, std::size_t atMost, std::vector<std::uint8_t>& into) = 0;
 };
 // Every check before a byte is used: the listing first, then deck.json,
-// then only the entries it names, each read no further than its listed
-// size plus one byte and checked whole.
-DeckFileRead ReadDeckFileFrom(ZipReader& zip);
+// then only the entries it names, each unpacked no further than its listed
+// size plus one byte and checked whole, its CRC included.
+DeckFileRead ReadDeckFileFrom(const std::vector<std::uint8_t>& zip, ZipUnpacker& unpacker);
+// The listing ReadDeckFileFrom checks first: "" when it may be unpacked.
+std::string ListDeckFile(const std::vector<std::uint8_t>& zip, std::vector<ZipEntry>& entries);
 
 // A path or name ending in kDeckFileExtension, in any case.
 bool IsDeckFileName(std::string_view path);

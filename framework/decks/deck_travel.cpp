@@ -15,6 +15,8 @@
 namespace {
 
 using Json = nlohmann::json;
+// The deck's own largest sheet, which is unframed when no face was kept.
+constexpr int kSheetMaxSide = 4096;
 
 constexpr const char* kThumbnailEntry = "thumbnail.png";
 
@@ -86,12 +88,16 @@ std::vector<std::array<FaceText, 2>> PairsText(const std::string& folder) {
 
 }  // namespace
 
-Picture DecodeDeckFace(const std::vector<std::uint8_t>& bytes) {
+Picture DecodeDeckFace(const std::vector<std::uint8_t>& bytes, int maxSide, bool* tooLarge) {
     Picture out;
     if ((!IsJpeg(bytes) && !IsPng(bytes)) || bytes.size() > kDeckFileMaxEntryBytes) return out;
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0;
-    if (!velkin_face_info(bytes.data(), size, &w, &h) || w <= 0 || h <= 0 || w > 4096 || h > 4096) return out;
+    if (!velkin_face_info(bytes.data(), size, &w, &h) || w <= 0 || h <= 0) return out;
+    if (w > maxSide || h > maxSide) {
+        if (tooLarge) *tooLarge = true;
+        return out;
+    }
     unsigned char* pixels = velkin_face_load(bytes.data(), size, &w, &h);
     if (!pixels) return out;
     out.width = w;
@@ -162,7 +168,7 @@ DeckFileParts DeckFileOf(const std::string& folder) {
                     if (sheet.Empty()) {
                         std::vector<std::uint8_t> png;
                         if (ReadWholeFile(folder + "/" + LargestName(sideB ? kFacesBName : kSheetName), png))
-                            sheet = DecodeDeckFace(png);
+                            sheet = DecodeDeckFace(png, kSheetMaxSide);
                     }
                     if (!sheet.Empty()) photo = UnframePhoto(FrameOf(sheet, v, 4), 4);
                 }
@@ -199,9 +205,13 @@ DeckFromFile ChoiceFromDeckFile(const DeckFileRead& read) {
         for (int side = 0; side < m.faces; ++side) {
             const DeckFileFace& face = side ? pair.b : pair.a;
             const auto it = read.entries.find(face.entry);
-            Picture picture = it == read.entries.end() ? Picture{} : DecodeDeckFace(it->second);
+            bool tooLarge = false;
+            Picture picture = it == read.entries.end() ? Picture{} : DecodeDeckFace(it->second, kDeckFaceMaxSide, &tooLarge);
             if (picture.Empty()) {
-                out.problem = "\"" + CleanName(face.entry) + "\" in it is not a PNG or JPEG picture that can be used";
+                out.problem = "\"" + CleanName(face.entry) + "\" in it is " +
+                              (tooLarge ? "larger than a card's picture may be (" + std::to_string(kDeckFaceMaxSide) +
+                                              " pixels a side at most)"
+                                        : std::string("not a PNG or JPEG picture that can be used"));
                 return out;
             }
             picture.label = !face.words.empty() ? face.words : !face.label.empty() ? face.label : face.entry;

@@ -52,6 +52,12 @@ DeckFromFile ChoiceFromDeckFile(const DeckFileRead& read);
 // That, then the deck written; request.name and request.keep come from it.
 DeckReport MakeDeckFromFile(const DeckFileRead& read, DeckRequest request);
 
-// A face of a deck file decoded (PNG or JPEG, at most 4096 pixels a side),
-// the same on every device; empty when it cannot be.
-Picture DecodeDeckFace(const std::vector<std::uint8_t>& bytes);
+// A deck file's face may be this many pixels a side: room for a few times
+// the largest card's photo window (156x208) and no more, since every face
+// is decoded before the deck is even offered.
+constexpr int kDeckFaceMaxSide = 1024;
+// A face of a deck file decoded (PNG or JPEG, at most `maxSide` pixels a
+// side), the same on every device; empty when it cannot be, with
+// `tooLarge` set when that is why. The deck's own sheets are larger.
+Picture DecodeDeckFace(const std::vector<std::uint8_t>& bytes, int maxSide = kDeckFaceMaxSide,
+                       bool* tooLarge = nullptr);

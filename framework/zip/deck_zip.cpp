@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <memory>
@@ -15,98 +16,50 @@
 
 namespace {
 
-struct ZipClose {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct FileClose {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
-
-constexpr std::uint32_t kUnixTypeMask = 0170000, kUnixLink = 0120000;
-
 bool IsJpeg(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() > 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-// The libzip side of ZipReader, over bytes in memory.
-class LibZipReader : public ZipReader {
+// Entries unpacked with zlib, never past what the caller asks for: an entry
+// that would unpack to gigabytes stops at its listed size.
+class ZlibUnpacker : public ZipUnpacker {
 public:
-    explicit LibZipReader(const std::vector<std::uint8_t>& bytes) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-        zip_.reset(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr);
-        zip_error_fini(&error);
-        if (!zip_ && source) zip_source_free(source);
-    }
+    explicit ZlibUnpacker(const std::vector<std::uint8_t>& zip) : zip_(zip) {}
 
-    bool List(std::vector<ZipEntry>& listing, std::string& problem) override {
-        if (!zip_) {
-            problem = "it is not a zip, or it is cut short";
-            return false;
+    bool Unpack(std::size_t, const ZipEntry& e, std::size_t atMost, std::vector<std::uint8_t>& into) override {
+        if (e.dataOffset > zip_.size() || e.compressed > zip_.size() - e.dataOffset) return false;
+        const std::uint8_t* packed = zip_.data() + e.dataOffset;
+        const std::size_t packedSize = static_cast<std::size_t>(e.compressed);
+        if (e.method == 0) {
+            into.assign(packed, packed + std::min(packedSize, atMost));
+            return true;
         }
-        const zip_int64_t count = zip_get_num_entries(zip_.get(), 0);
-        if (count < 0 || static_cast<std::uint64_t>(count) > kDeckFileMaxEntries) {
-            problem = "it holds more files than a deck has";
-            return false;
-        }
-        for (zip_int64_t i = 0; i < count; ++i) {
-            zip_stat_t st;
-            zip_stat_init(&st);
-            const zip_uint64_t at = static_cast<zip_uint64_t>(i);
-            if (zip_stat_index(zip_.get(), at, ZIP_FL_ENC_GUESS, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-                !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
-                problem = "it is damaged";
-                return false;
-            }
-            ZipEntry e;
-            e.name = st.name;
-            e.directory = !e.name.empty() && e.name.back() == '/';
-            if (e.directory) e.name.pop_back();
-            e.size = st.size;
-            e.compressed = st.comp_size;
-            e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-            e.plainlyPacked = !(st.valid & ZIP_STAT_COMP_METHOD) || st.comp_method == ZIP_CM_STORE ||
-                              st.comp_method == ZIP_CM_DEFLATE;
-            zip_uint8_t system = 0;
-            zip_uint32_t attributes = 0;
-            if (zip_file_get_external_attributes(zip_.get(), at, 0, &system, &attributes) == 0 &&
-                system == ZIP_OPSYS_UNIX)
-                e.symlink = ((attributes >> 16) & kUnixTypeMask) == kUnixLink;
-            listing.push_back(std::move(e));
-        }
-        return true;
-    }
-
-    bool Read(std::size_t index, std::size_t atMost, std::vector<std::uint8_t>& into) override {
-        std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(zip_.get(), index, 0));
-        if (!file) return false;
+        if (e.method != Z_DEFLATED) return false;
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
         into.resize(atMost);
-        std::size_t got = 0;
-        while (got < atMost) {
-            const zip_int64_t n = zip_fread(file.get(), into.data() + got, atMost - got);
-            if (n < 0) return false;
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
+        z.next_in = const_cast<Bytef*>(packed);
+        z.avail_in = static_cast<uInt>(packedSize);
+        z.next_out = into.data();
+        z.avail_out = static_cast<uInt>(atMost);
+        int result = Z_OK;
+        while (z.avail_out > 0 && (result = inflate(&z, Z_NO_FLUSH)) == Z_OK) {
         }
-        into.resize(got);
+        inflateEnd(&z);
+        if (result != Z_OK && result != Z_STREAM_END) return false;
+        into.resize(atMost - z.avail_out);
         return true;
     }
 
 private:
-    std::unique_ptr<zip_t, ZipClose> zip_;
+    const std::vector<std::uint8_t>& zip_;
 };
 
 }  // namespace
 
 DeckFileRead ReadDeckFile(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() > kDeckFileMaxBytes) {
-        DeckFileRead out;
-        out.problem = "it is larger than a deck can be";
-        return out;
-    }
-    LibZipReader zip(bytes);
-    return ReadDeckFileFrom(zip);
+    ZlibUnpacker unpacker(bytes);
+    return ReadDeckFileFrom(bytes, unpacker);
 }
 
 bool WriteDeckFile(const DeckFileManifest& manifest, const std::map<std::string, std::vector<std::uint8_t>>& entries,

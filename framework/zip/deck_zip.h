@@ -1,7 +1,8 @@
-// A deck file's zip, read and written with libzip (desktop). Reading passes
-// every check of deck_file.h before a byte is used: the listing first, then
-// deck.json, then only the entries it names, each read no further than its
-// listed size and checked whole.
+// A deck file's zip on the desktop: read with deck_file.h's own listing and
+// zlib's inflater, written with libzip. Reading passes every check of
+// deck_file.h before a byte is used: the listing first, then deck.json, then
+// only the entries it names, each unpacked no further than its listed size
+// and checked whole.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,8 @@
 #include "framework/decks/deck_travel.h"
 #include "framework/pictures/import.h"
 #include "framework/zip/deck_zip.h"
+#include <nlohmann/json.hpp>
+
 #include "harness.h"
 #include "picture_samples.h"
 
@@ -92,6 +96,99 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
+// A zip written byte by byte, for the shapes no zip library writes: each
+// entry's packed bytes as given, and its headers as given.
+struct RawEntry {
+    std::string name;
+    Bytes packed;
+    std::uint32_t size = 0, crc = 0;
+    int method = 0;
+    std::uint16_t flags = 0x0800;  // names in UTF-8
+    std::string localName;         // "" for the name
+};
+void Put16(Bytes& b, std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(Bytes& b, std::uint32_t v) {
+    Put16(b, v & 0xffff);
+    Put16(b, v >> 16);
+}
+Bytes RawZip(const std::vector<RawEntry>& entries, const Bytes& comment = {}) {
+    Bytes zip, directory;
+    for (const RawEntry& e : entries) {
+        const std::string& local = e.localName.empty() ? e.name : e.localName;
+        const auto at = static_cast<std::uint32_t>(zip.size());
+        Put32(zip, 0x04034b50);
+        for (std::uint32_t v : {20u, std::uint32_t{e.flags}, static_cast<std::uint32_t>(e.method), 0u, 0u}) Put16(zip, v);
+        for (std::uint32_t v : {e.crc, static_cast<std::uint32_t>(e.packed.size()), e.size}) Put32(zip, v);
+        Put16(zip, static_cast<std::uint32_t>(local.size()));
+        Put16(zip, 0);
+        zip.insert(zip.end(), local.begin(), local.end());
+        zip.insert(zip.end(), e.packed.begin(), e.packed.end());
+        Put32(directory, 0x02014b50);
+        for (std::uint32_t v : {0x0314u, 20u, std::uint32_t{e.flags}, static_cast<std::uint32_t>(e.method), 0u, 0u})
+            Put16(directory, v);
+        for (std::uint32_t v : {e.crc, static_cast<std::uint32_t>(e.packed.size()), e.size}) Put32(directory, v);
+        for (std::uint32_t v : {static_cast<std::uint32_t>(e.name.size()), 0u, 0u, 0u, 0u}) Put16(directory, v);
+        Put32(directory, 0100644u << 16);
+        Put32(directory, at);
+        directory.insert(directory.end(), e.name.begin(), e.name.end());
+    }
+    const auto directoryAt = static_cast<std::uint32_t>(zip.size());
+    zip.insert(zip.end(), directory.begin(), directory.end());
+    Put32(zip, 0x06054b50);
+    for (std::uint32_t v : {0u, 0u, static_cast<std::uint32_t>(entries.size()), static_cast<std::uint32_t>(entries.size())})
+        Put16(zip, v);
+    Put32(zip, static_cast<std::uint32_t>(directory.size()));
+    Put32(zip, directoryAt);
+    Put16(zip, static_cast<std::uint32_t>(comment.size()));
+    zip.insert(zip.end(), comment.begin(), comment.end());
+    return zip;
+}
+std::uint32_t Crc(const Bytes& b) { return static_cast<std::uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size()))); }
+RawEntry Stored(const std::string& name, const Bytes& bytes) {
+    return {name, bytes, static_cast<std::uint32_t>(bytes.size()), Crc(bytes), 0, 0x0800, ""};
+}
+// The sample deck, entry by entry, as RawZip takes it.
+std::vector<RawEntry> SampleRaw() {
+    std::vector<RawEntry> entries{Stored(kDeckFileManifest, B(DeckJson(Sample())))};
+    for (const auto& [name, bytes] : SampleEntries()) entries.push_back(Stored(name, bytes));
+    return entries;
+}
+
+// One deflate block (fixed codes) that unpacks to `zeros` zero bytes: a
+// literal, then matches of 258 at distance 1, 13 bits each. However far
+// it runs, it is one block: an inflater that finishes a block before it
+// looks at the size it was told unpacks all of it.
+Bytes OneBlockOfZeros(std::size_t zeros) {
+    Bytes out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](std::uint32_t value, int n) {  // least significant bit first
+        bits |= value << count;
+        count += n;
+        while (count >= 8) {
+            out.push_back(static_cast<std::uint8_t>(bits));
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    auto code = [&](std::uint32_t value, int n) {  // Huffman codes go most significant bit first
+        for (int i = n - 1; i >= 0; --i) put((value >> i) & 1, 1);
+    };
+    put(1, 1);           // the last block
+    put(1, 2);           // fixed codes
+    code(0x30, 8);       // the literal 0
+    for (std::size_t done = 1; done + 258 <= zeros; done += 258) {
+        code(0xc5, 8);   // length 258 (code 285)
+        code(0, 5);      // distance 1
+    }
+    code(0, 7);          // the end of the block
+    put(0, 7);
+    return out;
+}
+
 TEST(DeckFile, WhatGoesInComesBack) {
     Bytes zip;
     std::string problem;
@@ -153,6 +250,51 @@ std::vector<Hostile> HostileDeckFiles() {
         {"one picture for two faces", SampleZip({}, Replace(json, "faces/02a.jpg", "faces/01a.jpg")),
          "deck.json names the picture \"faces/01a.jpg\" twice"},
         {"a zip inside the zip", SampleZip([&](auto& e) { e[1].bytes = inner; }), "\"faces/01a.jpg\" in it is a zip inside the zip"},
+        {"deck.json twice", RawZip([] {
+             auto e = SampleRaw();
+             e.push_back(Stored(kDeckFileManifest, B("{}")));
+             return e;
+         }()),
+         "it holds \"deck.json\" twice"},
+        {"a name in an old code page", RawZip([] {
+             auto e = SampleRaw();
+             e.push_back(Stored("caf\x82.png", B("x")));  // é in the old DOS code page
+             e.back().flags = 0;
+             return e;
+         }()),
+         "it names a file in an old code page, not in UTF-8"},
+        {"headers that disagree on a name", RawZip([] {
+             auto e = SampleRaw();
+             e[1].localName = "faces/01a.jpG";
+             return e;
+         }()),
+         "\"faces/01a.jpg\" in it is described two ways (its headers disagree)"},
+        {"headers that disagree on a size", [] {
+             auto e = SampleRaw();
+             Bytes zip = RawZip(e);
+             zip[22] ^= 1;  // deck.json's size in its own header
+             return zip;
+         }(),
+         "\"deck.json\" in it is described two ways (its headers disagree)"},
+        {"a second end hidden in the comment", [] {
+             // Another zip's end record as the comment: a reader looking
+             // from the back finds it first, and sees another zip.
+             Bytes other = RawZip({Stored("deck.json", B("{}"))});
+             return RawZip(SampleRaw(), Bytes(other.end() - 22, other.end()));
+         }(),
+         "it hides a second end of a zip in its comment"},
+        {"one block that unpacks without end", [] {
+             auto e = SampleRaw();
+             e[2] = {"faces/01b.png", OneBlockOfZeros(256u << 20), 4u << 20, Crc(Bytes(4u << 20, 0)), 8, 0x0800, ""};
+             return RawZip(e);
+         }(),
+         "\"faces/01b.png\" in it is not the size the zip says"},
+        {"a damaged picture", [] {
+             auto e = SampleRaw();
+             e[2].crc ^= 1;
+             return RawZip(e);
+         }(),
+         "\"faces/01b.png\" in it is damaged"},
         {"cut short", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
          "it is not a zip, or it is cut short"},
         {"not a zip", B("just some text, no zip at all"), "it is not a zip, or it is cut short"},
@@ -197,17 +339,8 @@ std::map<std::string, Bytes> Snapshot(const std::string& folder) {
     return files;
 }
 
-TEST(DeckFile, AHostileFileMakesNoDeckAndLeavesEveryDeckAsItWas) {
-    TempDir dir;
-    DeckRequest request;
-    request.decksFolder = dir / "decks";
-    request.dataRoot = SourcePath("data/");
-    request.name = "Kept";
-    ASSERT_TRUE(MakeDeck({NoisePhoto(90, 120, 1), NoisePhoto(90, 120, 2)}, request).ok);
-    request.name.clear();
-    const auto before = Snapshot(dir / "decks");
-
-    // Beside the zip's own faults, faces that are no pictures the game takes.
+// The table above with faces that are no pictures the game takes.
+std::vector<Hostile> HostileDeckFilesAndFaces() {
     std::vector<Hostile> files = HostileDeckFiles();
     const Bytes png = MakePng(NoisePhoto(156, 208, 3));
     auto withFace = [&](const Bytes& face) {
@@ -221,10 +354,44 @@ TEST(DeckFile, AHostileFileMakesNoDeckAndLeavesEveryDeckAsItWas) {
                      "\"faces/01a.jpg\" in it is not a PNG or JPEG picture that can be used"});
     files.push_back({"a face that claims to be huge", withFace(PatchedPngSize(png, 40000, 40000)),
                      "\"faces/01a.jpg\" in it is not a PNG or JPEG picture that can be used"});
+    files.push_back({"a face far larger than a card draws", withFace(MakePng(NoisePhoto(1025, 600, 4))),
+                     "\"faces/01a.jpg\" in it is larger than a card's picture may be (1024 pixels a side at most)"});
     files.push_back({"a face that is a GIF", withFace(MakeGif(2, 2, {0, 0, 0, 255, 255, 255}, {{0, 1, 1, 0}})),
                      "\"faces/01a.jpg\" in it is not a PNG or JPEG picture that can be used"});
     files.push_back({"a face cut short", withFace(Bytes(png.begin(), png.begin() + 200)),
                      "\"faces/01a.jpg\" in it is not a PNG or JPEG picture that can be used"});
+    return files;
+}
+
+// The page reads deck files with a zip library of its own: the browser
+// tests give it this same table (tests/web/deck_files_test.js), written
+// where VELKIN_HOSTILE_DECKS says, with what each must be refused with.
+TEST(DeckFile, TheHostileTableForThePage) {
+    const char* folder = std::getenv("VELKIN_HOSTILE_DECKS");
+    if (!folder) GTEST_SKIP() << "VELKIN_HOSTILE_DECKS is not set";
+    std::filesystem::create_directories(folder);
+    nlohmann::json table = nlohmann::json::array();
+    int n = 0;
+    for (const Hostile& c : HostileDeckFilesAndFaces()) {
+        const std::string file = "hostile-" + std::to_string(++n) + ".velkdeck";
+        ASSERT_TRUE(WriteFile(std::string(folder) + "/" + file, c.zip));
+        table.push_back({{"file", file}, {"what", c.what}, {"problem", c.problem}});
+    }
+    const std::string text = table.dump(1);
+    ASSERT_TRUE(WriteFile(std::string(folder) + "/table.json", Bytes(text.begin(), text.end())));
+}
+
+TEST(DeckFile, AHostileFileMakesNoDeckAndLeavesEveryDeckAsItWas) {
+    TempDir dir;
+    DeckRequest request;
+    request.decksFolder = dir / "decks";
+    request.dataRoot = SourcePath("data/");
+    request.name = "Kept";
+    ASSERT_TRUE(MakeDeck({NoisePhoto(90, 120, 1), NoisePhoto(90, 120, 2)}, request).ok);
+    request.name.clear();
+    const auto before = Snapshot(dir / "decks");
+
+    const std::vector<Hostile> files = HostileDeckFilesAndFaces();
     for (const Hostile& c : files) {
         SCOPED_TRACE(c.what);
         const std::string path = dir / "in/hostile.velkdeck";

@@ -131,7 +131,7 @@ test('a deck file chosen in the picker becomes a deck that plays offline; a host
   const png = unzip(fixture)['thumbnail.png'];
   const cases = [
     [variant(() => {}, { '../evil.png': png }), /it names a file outside the deck \("\.\.\/evil\.png"\)/, 'picker'],
-    [Buffer.from(fixture).fill(0, fixture.length - 22), /it is not a zip, or it is damaged/, 'drop'],
+    [Buffer.from(fixture).fill(0, fixture.length - 22), /it is not a zip, or it is cut short/, 'drop'],
     [variant((m) => { m.version = 2; }), /newer/, 'drop'],
   ];
   for (const [bytes, why, way] of cases) {
@@ -158,6 +158,30 @@ test('a deck file chosen in the picker becomes a deck that plays offline; a host
   // The zip library came from the worker's cache too: decks can be sent on.
   assert.notEqual(s.shareMarkX, undefined, 'no share mark offline');
   await tools.expectOwnFaces(p, 'deck-file-offline');
+  await p.context().close();
+});
+
+test('every hostile deck file of the desktop\'s table is refused with the desktop\'s word', async () => {
+  const folder = process.env.VELKIN_HOSTILE_DECKS;
+  const tablePath = folder && path.join(folder, 'table.json');
+  assert.ok(tablePath && fs.existsSync(tablePath), 'no hostile table (ctest -R web_hostile_table writes it)');
+  const table = JSON.parse(fs.readFileSync(tablePath, 'utf8'));
+  const p = await openPage();
+  let slowest = 0;
+  for (const c of table) {
+    const bytes = fs.readFileSync(path.join(folder, c.file));
+    const took = await p.evaluate(async ({ b64, name }) => {
+      const file = new File([Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0))], name);
+      const start = performance.now();
+      await new Promise((resolve) => Module.velkinOpenDeckFiles([file], resolve));
+      return performance.now() - start;
+    }, { b64: bytes.toString('base64'), name: c.file });
+    slowest = Math.max(slowest, took);
+    const s = await tools.probe(p);
+    assert.equal(s.notice, `The deck file cannot be opened: ${c.problem}.`, c.what);
+    assert.equal(s.ownDecks, 0, c.what);
+  }
+  console.log(`${table.length} hostile deck files refused, the slowest in ${Math.round(slowest)} ms`);
   await p.context().close();
 });
 
@@ -329,7 +353,13 @@ test('a deck file shared to the installed app opens in the game', async () => {
     document.body.append(form);
     form.submit();
   }, { action: target.action, name: field.name, b64: fixture.toString('base64'), type: kType });
-  const s = await tools.waitFor(p, 'the shared deck', (t) => t.ownDecks === 1, { timeout: 90000 });
+  // Any site can post that form: the deck is shown and added only on a yes.
+  await dialog(p).getByRole('button', { name: 'Add deck' }).waitFor({ timeout: 90000 });
+  assert.equal(await dialog(p).locator('h2').innerText(), 'Add this deck?');
+  assert.equal(await dialog(p).locator('.name').innerText(), 'Garden 庭');
+  assert.equal((await tools.probe(p)).ownDecks, 0, 'the deck was added before the question');
+  await answer(p, 'Add deck');
+  const s = await tools.waitFor(p, 'the shared deck', (t) => t.ownDecks === 1);
   assert.match(s.notice, /^New deck "Garden 庭" with 3 /);
   assert.equal(await p.evaluate(() => location.hash), '');
   await p.waitForFunction(async () => (await caches.keys()).every((name) => !name.startsWith('velkin-shared-decks')));
