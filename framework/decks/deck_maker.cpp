@@ -386,10 +386,6 @@ void DeckWriting::Store() {
     info.name = UniqueDeckName(wanted.empty() ? NextLooseName(decks) : wanted, decks);
     info.pictures = static_cast<int>(choice_.kept.size());
     info.faces = choice_.Pairs() ? 2 : 1;
-    if (!wanted.empty() && info.name != wanted) {
-        report_.notes.push_back(NameTakenNote(wanted, info.name));
-        report_.wanted = wanted;
-    }
     const std::string manifest = ManifestText(info);
     files_.push_back({kManifestName, std::vector<std::uint8_t>(manifest.begin(), manifest.end())});
     if (choice_.Pairs()) {
@@ -408,6 +404,11 @@ void DeckWriting::Store() {
         else
             report_.problem = "No deck was made: " + why + ".";
         return;
+    }
+    // Said only of a deck that is there: a deck that failed is no "this one".
+    if (!wanted.empty() && info.name != wanted) {
+        report_.notes.push_back(NameTakenNote(wanted, info.name));
+        report_.wanted = wanted;
     }
     report_.ok = true;
     report_.name = info.name;

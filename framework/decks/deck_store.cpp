@@ -120,6 +120,21 @@ bool IsControl(long cp) {
            cp == 0x200F || cp == 0x061C;
 }
 
+// Drawn as nothing: spaces of every width, zero-width marks and joiners,
+// the byte order mark, variation selectors, the soft hyphen and tags.
+bool IsInvisible(long cp) {
+    return cp == ' ' || cp == 0xA0 || cp == 0xAD || cp == 0x034F || cp == 0x115F || cp == 0x1160 ||
+           cp == 0x180E || (cp >= 0x2000 && cp <= 0x200D) || cp == 0x202F || cp == 0x205F ||
+           (cp >= 0x2060 && cp <= 0x2064) || cp == 0x3000 || cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           cp == 0xFEFF || cp == 0xFFA0 || (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+bool HasVisible(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();)
+        if (!IsInvisible(NextCodePoint(text, i))) return true;
+    return false;
+}
+
 void TrimSpaces(std::string& s) {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string::npos) {
@@ -159,6 +174,8 @@ std::string CleanName(std::string_view raw, std::size_t maxBytes) {
         out.append(piece);
     }
     TrimSpaces(out);
+    // A name nobody could see is no name.
+    if (!HasVisible(out)) out.clear();
     return out;
 }
 

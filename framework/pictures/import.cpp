@@ -208,8 +208,10 @@ ImportPlan PlanImport(const std::vector<std::string>& paths) {
             if (IsPairsFileName(name) && ::stat((base + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
                 plan.pairsFile = base + name;
         if (!plan.pairsFile.empty()) {
+            // Files of the folder itself: a link that leads elsewhere is
+            // not one of them, since a cell never reaches outside.
             for (const std::string& name : names)
-                if (::stat((base + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && !IsPairsFileName(name))
+                if (::lstat((base + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && !IsPairsFileName(name))
                     plan.pictures.push_back(name);
             return plan;
         }

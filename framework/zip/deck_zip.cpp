@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "../decks/deck_travel.h"
@@ -129,37 +130,74 @@ bool ReadDeckFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes
     return true;
 }
 
-// Writes `bytes` as `path` whole: a hidden file beside it, synced, then
-// renamed over it.
-bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& problem) {
+// Why a file in `folder` could not be written, from errno.
+std::string WriteProblem(const std::string& folder, int error) {
+    if (error == ENOSPC || error == EDQUOT) return "the disk is full where it goes (" + folder + ")";
+    if (error == EACCES || error == EPERM || error == EROFS) return "the folder " + folder + " cannot be written to";
+    return "the file could not be written in " + folder + " (" + std::strerror(error) + ")";
+}
+
+// Writes `bytes` as `path` whole: a hidden file beside it, made with the
+// mode the player's umask gives a new file, synced, then renamed into
+// place. With `replace` false a file already at `path` stays, and false
+// comes back with errno EEXIST.
+bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, bool replace, std::string& problem) {
     const auto slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string temp = folder + "/.velkdeck-XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        problem = path + " is a folder";
+        errno = EISDIR;
+        return false;
+    }
+    std::string temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temp = folder + "/.velkdeck-" + NewDeckId().substr(0, 12);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
-        problem = "the folder " + folder + " cannot be written to";
+        problem = WriteProblem(folder, errno);
         return false;
     }
     std::size_t done = 0;
+    int error = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
-    const bool written = done == bytes.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(name.data(), path.c_str()) != 0) {
-        ::unlink(name.data());
-        problem = "the file could not be written in " + folder + " (is the disk full?)";
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error) {
+        // Not replacing: the file is linked in under its name, which fails
+        // where one is there already, whatever came meanwhile.
+        const int moved = replace ? ::rename(temp.c_str(), path.c_str()) : ::link(temp.c_str(), path.c_str());
+        if (moved != 0) error = errno;
+    }
+    if (error || !replace) ::unlink(temp.c_str());
+    if (error) {
+        if (error != EEXIST) problem = WriteProblem(folder, error);
+        errno = error;
         return false;
     }
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+// The deck in `deckFolder` as a deck file's bytes.
+bool DeckFileBytes(const std::string& deckFolder, std::vector<std::uint8_t>& zip, std::string& problem) {
+    DeckFileParts parts = DeckFileOf(deckFolder);
+    problem = parts.problem;
+    return problem.empty() && WriteDeckFile(parts.manifest, parts.entries, zip, problem);
 }
 
 }  // namespace
@@ -184,11 +222,9 @@ DeckReport ImportDeckFile(const std::string& path, DeckRequest request) {
 
 ExportResult ExportDeckFile(const std::string& deckFolder, const std::string& path) {
     ExportResult out;
-    DeckFileParts parts = DeckFileOf(deckFolder);
     std::vector<std::uint8_t> zip;
-    std::string problem = parts.problem;
-    if (problem.empty()) WriteDeckFile(parts.manifest, parts.entries, zip, problem);
-    if (problem.empty()) WriteWhole(path, zip, problem);
+    std::string problem;
+    if (DeckFileBytes(deckFolder, zip, problem)) WriteWhole(path, zip, true, problem);
     if (!problem.empty()) {
         out.problem = "The deck cannot be shared: " + problem + ".";
         return out;
@@ -200,16 +236,35 @@ ExportResult ExportDeckFile(const std::string& deckFolder, const std::string& pa
 }
 
 ExportResult ExportDeckInto(const std::string& deckFolder, const std::string& folder) {
+    ExportResult out;
     if (!MakeFolders(folder)) {
-        ExportResult out;
         out.problem = "The deck cannot be shared: the folder " + folder + " cannot be made.";
         return out;
     }
-    const DeckInfo info = LoadDeckInfo(deckFolder);
-    const std::string base = SafeFolderName(info.name);
-    std::string path = folder + "/" + base + kDeckFileExtension;
-    struct stat st;
-    for (int n = 2; ::lstat(path.c_str(), &st) == 0 && n < 1000; ++n)
-        path = folder + "/" + base + " (" + std::to_string(n) + ")" + kDeckFileExtension;
-    return ExportDeckFile(deckFolder, path);
+    std::vector<std::uint8_t> zip;
+    std::string problem;
+    if (!DeckFileBytes(deckFolder, zip, problem)) {
+        out.problem = "The deck cannot be shared: " + problem + ".";
+        return out;
+    }
+    // Under the deck's name, numbered where that is taken: never over a
+    // file that is there.
+    const std::string base = SafeFolderName(LoadDeckInfo(deckFolder).name);
+    for (int n = 1; n <= kMaxShareNumber; ++n) {
+        const std::string path =
+            folder + "/" + base + (n == 1 ? "" : " (" + std::to_string(n) + ")") + kDeckFileExtension;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) continue;
+        if (WriteWhole(path, zip, false, problem)) {
+            out.ok = true;
+            out.path = path;
+            out.bytes = zip.size();
+            return out;
+        }
+        if (errno != EEXIST) break;
+    }
+    if (problem.empty())
+        problem = "the folder " + folder + " holds " + std::to_string(kMaxShareNumber) + " files of that name already";
+    out.problem = "The deck cannot be shared: " + problem + ".";
+    return out;
 }

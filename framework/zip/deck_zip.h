@@ -40,5 +40,7 @@ ExportResult ExportDeckFile(const std::string& deckFolder, const std::string& pa
 // Where the desktop puts shared decks, in the player's documents folder.
 constexpr const char* kShareFolder = "Velkin Game";
 // The same into `folder` (made when missing), under the deck's name,
-// numbered where a file of that name is there already.
+// numbered where a file of that name is there already (up to
+// kMaxShareNumber); a file there is never replaced.
+constexpr int kMaxShareNumber = 9999;
 ExportResult ExportDeckInto(const std::string& deckFolder, const std::string& folder);

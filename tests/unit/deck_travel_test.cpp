@@ -3,6 +3,7 @@
 // for pixel on both ends of the last trip; a face is kept as the file gave
 // it; the terminal writes deck files where it says.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -198,6 +199,39 @@ TEST(DeckTravel, TheTerminalWritesADeckFileWhereItSays) {
         EXPECT_EQ(read.problem, "");
         EXPECT_EQ(read.manifest.name, "Été");
         EXPECT_EQ(read.manifest.pairs.size(), 2u);
+    }
+    // The file takes the mode the player's umask gives new files; a folder
+    // in the file's place is said to be one.
+    auto exportTo = [&](const std::string& file, std::string& err) {
+        line = CommandLine{};
+        line.action = CommandLine::Action::ExportDeck;
+        line.deckName = "Été";
+        line.exportPath = file;
+        std::string out;
+        return RunDeckCommand(line, places, out, err);
+    };
+    {
+        const mode_t old = ::umask(027);
+        std::string err;
+        EXPECT_EQ(exportTo(dir / "out/private.velkdeck", err), 0) << err;
+        ::umask(old);
+        EXPECT_EQ(fs::status(dir / "out/private.velkdeck").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::create_directories(dir / "out/folder.velkdeck");
+        EXPECT_EQ(exportTo(dir / "out/folder.velkdeck", err), 1);
+        EXPECT_EQ(err, "velkin: The deck cannot be shared: " + dir / "out/folder.velkdeck" + " is a folder.\n");
+        fs::remove(dir / "out/folder.velkdeck");
+    }
+    // Sharing never replaces a file in the documents folder, however many
+    // of that name are there.
+    {
+        const std::string shared = DocumentsFolder() + "/Velkin Game";
+        for (int n = 3; n <= 999; ++n) WriteFile(shared + "/Été (" + std::to_string(n) + ").velkdeck", Bytes{'k'});
+        std::string err;
+        EXPECT_EQ(exportTo("", err), 0) << err;
+        EXPECT_TRUE(ReadDeckFile(ReadFile(shared + "/Été (1000).velkdeck")).problem.empty());
+        EXPECT_EQ(ReadFile(shared + "/Été (999).velkdeck"), Bytes{'k'});
+        for (const auto& e : fs::directory_iterator(shared)) EXPECT_NE(e.path().filename().string()[0], '.');
     }
     // Opened from the terminal where the deck is: both kept, and said.
     line = CommandLine{};

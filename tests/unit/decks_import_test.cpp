@@ -318,6 +318,11 @@ TEST(DeckImport, AFullDiskLeavesNothingBehind) {
         EXPECT_EQ(r.problem,
                   "No deck was made: cannot write the deck in " + existing.place.decks + ": No space left on device.");
         existing.ExpectUntouched();
+        // A deck that is not there is not "this one" under another name.
+        const DeckReport named = ImportDeck({existing.place.Folder("Old deck", 20)}, request);
+        EXPECT_FALSE(named.ok);
+        EXPECT_TRUE(named.notes.empty()) << named.notes.front();
+        existing.ExpectUntouched();
     }
 }
 
@@ -564,12 +569,15 @@ TEST(PairsDeck, EachLineThatCannotBeUsedIsNamedAndTheRestMakeTheDeck) {
         {"p2.png,\"" + tooLong + "\"", "Line 3: \"" + tooLong + "\" is too long to fit on a card."},
         {"p2.png,one", "Line 3 shows \"one\", as line 1 does, so it is left out: each card needs one twin."},
         {"p0.png,uno", "Line 3 shows \"p0.png\", as line 1 does, so it is left out: each card needs one twin."},
+        {"far.png,three", "Line 3: \"far.png\" is not a picture in the folder."},  // a link to a picture elsewhere
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Place place;
         const std::string folder = PairsFolder(place, "words", 3, "p0.png,one\np1.png,two\n" + c.line + "\n");
         WriteFile(folder + "/broken.jpg", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F'});
+        std::filesystem::copy_file(folder + "/p2.png", folder + "/../elsewhere.png");
+        std::filesystem::create_symlink(folder + "/../elsewhere.png", folder + "/far.png");
         const DeckReport r = ImportDeck({folder}, place.Request());
         EXPECT_EQ(Told(r), "New deck \"words\" with 2 pairs. The other 18 cards show built-in pictures. | " + c.told);
     }

@@ -47,6 +47,11 @@ TEST(DeckStore, NamesFromOutsideBecomeSafeFolderNames) {
         {"cut \xC3", "cut \xEF\xBF\xBD", "cut \xEF\xBF\xBD"},
         {"over\xC0\xAFlong", "over\xEF\xBF\xBD\xEF\xBF\xBDlong", "over\xEF\xBF\xBD\xEF\xBF\xBDlong"},
         {"right\u202Eto left", "right_to left", "right_to left"},
+        // Names nobody could see are no names; marks that join letters stay.
+        {"\u200B\u200B\uFEFF", "", "deck"},
+        {"\U000E0041\U000E0042\u3000\u2060", "", "deck"},
+        {"\u200C\uFE0F\u00AD", "", "deck"},
+        {"می\u200Cخواهم", "می\u200Cخواهم", "می\u200Cخواهم"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);
