@@ -396,6 +396,8 @@
       return;
     }
     try {
+      // A deck still being made may be this one: it is asked about once made.
+      await until(() => Module.velkinDecks.room());
       const deck = way.peek(path);
       if (!deck.ok) {
         await cannotOpen(deck.problem);

@@ -56,7 +56,11 @@ before(async () => {
   });
   baseUrl = await tools.listen(server);
   // Another origin of this machine that sends no CORS headers.
-  other = http.createServer((req, res) => res.writeHead(200, { 'Content-Type': kType }).end(fixture));
+  // It also serves a page of its own, to post forms from.
+  other = http.createServer((req, res) => {
+    if (req.url === '/post.html') return res.writeHead(200, { 'Content-Type': 'text/html' }).end('<!doctype html><title>x</title>');
+    return res.writeHead(200, { 'Content-Type': kType }).end(fixture);
+  });
   otherUrl = await tools.listen(other);
   browser = await tools.launch();
 });
@@ -327,7 +331,7 @@ test('a deck sent on is the deck file it came from', async () => {
   await p.context().close();
 });
 
-test('a deck file shared to the installed app opens in the game', async () => {
+test('deck files shared to the installed app are shown, and added only on a yes, whoever posts them', async () => {
   const p = await openPage();
   await p.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
   const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
@@ -337,7 +341,9 @@ test('a deck file shared to the installed app opens in the game', async () => {
   assert.equal(target.enctype, 'multipart/form-data');
   const field = target.params.files[0];
   assert.ok(field.accept.includes(kType) && field.accept.includes('.velkdeck'));
-  // The form the share sheet posts, as a navigation of the page.
+  // The form the share sheet posts, here posted by a page of another site,
+  // with no action of the player's: twelve copies of the deck.
+  await p.goto(`${otherUrl}post.html`);
   await p.evaluate(({ action, name, b64, type }) => {
     const form = document.createElement('form');
     form.method = 'post';
@@ -347,22 +353,40 @@ test('a deck file shared to the installed app opens in the game', async () => {
     input.type = 'file';
     input.name = name;
     const files = new DataTransfer();
-    files.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], 'garden.velkdeck', { type }));
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    for (let i = 0; i < 12; ++i) files.items.add(new File([bytes], `garden-${i}.velkdeck`, { type }));
     input.files = files.files;
     form.append(input);
     document.body.append(form);
     form.submit();
-  }, { action: target.action, name: field.name, b64: fixture.toString('base64'), type: kType });
-  // Any site can post that form: the deck is shown and added only on a yes.
+  }, { action: new URL(target.action, baseUrl).href, name: field.name, b64: fixture.toString('base64'), type: kType });
   await dialog(p).getByRole('button', { name: 'Add deck' }).waitFor({ timeout: 90000 });
   assert.equal(await dialog(p).locator('h2').innerText(), 'Add this deck?');
   assert.equal(await dialog(p).locator('.name').innerText(), 'Garden 庭');
+  assert.equal(await dialog(p).locator('.from').innerText(), 'Shared with the game');
+  await tools.settle(p, 10);
   assert.equal((await tools.probe(p)).ownDecks, 0, 'the deck was added before the question');
   await answer(p, 'Add deck');
-  const s = await tools.waitFor(p, 'the shared deck', (t) => t.ownDecks === 1);
+  let s = await tools.waitFor(p, 'the shared deck', (t) => t.ownDecks === 1);
   assert.match(s.notice, /^New deck "Garden 庭" with 3 /);
   assert.equal(await p.evaluate(() => location.hash), '');
+  // The rest are the same deck: each asked about, at most ten in all.
+  let asked = 1;
+  for (;;) {
+    try {
+      await dialog(p).waitFor({ timeout: 5000 });
+    } catch (e) {
+      break;
+    }
+    assert.equal(await dialog(p).locator('h2').innerText(), 'You have this deck');
+    await p.keyboard.press('Escape');
+    await p.locator('#deck-file:not([open])').waitFor({ state: 'attached' });
+    ++asked;
+  }
+  assert.equal(asked, 10);
   await p.waitForFunction(async () => (await caches.keys()).every((name) => !name.startsWith('velkin-shared-decks')));
+  s = await tools.probe(p);
+  assert.equal(s.ownDecks, 1);
   await p.context().close();
 });
 
