@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "../framework/decks/deck_file.h"
+#include "../decks/deck_file.h"
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine line;

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "../framework/decks/deck_store.h"
-#include "../framework/decks/deck_travel.h"
+#include "../decks/deck_store.h"
+#include "../decks/deck_travel.h"
 #include "../framework/files/paths.h"
-#include "../framework/pictures/import.h"
-#include "../framework/zip/deck_zip.h"
+#include "../decks/import.h"
+#include "../decks/deck_zip.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 
 #include <zlib.h>
 
-#include "framework/decks/deck_maker.h"
-#include "framework/zip/deck_zip.h"
+#include "decks/deck_maker.h"
+#include "decks/deck_zip.h"
 #include "framework/files/assets.h"
-#include "framework/pictures/import.h"
+#include "decks/import.h"
 #include "framework/pictures/picture_file.h"
 #include "tests/unit/picture_samples.h"
 

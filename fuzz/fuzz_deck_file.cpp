@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/decks/deck_file.h"
-#include "framework/decks/deck_travel.h"
-#include "framework/decks/sheets.h"
-#include "framework/zip/deck_zip.h"
+#include "decks/deck_file.h"
+#include "decks/deck_travel.h"
+#include "decks/sheets.h"
+#include "decks/deck_zip.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

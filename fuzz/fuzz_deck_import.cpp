@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/decks/card_art.h"
-#include "framework/decks/deck_maker.h"
+#include "decks/card_art.h"
+#include "decks/deck_maker.h"
 #include "framework/pictures/picture_file.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"

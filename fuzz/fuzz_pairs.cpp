@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/decks/deck_store.h"
-#include "framework/decks/pairs_file.h"
+#include "decks/deck_store.h"
+#include "decks/pairs_file.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

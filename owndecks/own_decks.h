@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../framework/decks/deck_file.h"
-#include "deck_library.h"
+#include "../decks/deck_file.h"
+#include "../decks/deck_library.h"
 
 class MyApp;
 struct Spot;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../decks/picture.h"
+#include "picture.h"
 
 // Refused before decoding: files over this many bytes, and pictures over
 // this many pixels. A JPEG is decoded at reduced scale and a PNG a row at a

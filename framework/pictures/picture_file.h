@@ -5,7 +5,7 @@
 // what a card needs. JPEG goes through libjpeg-turbo, scaled in the DCT; PNG
 // through libpng, a row at a time into the reduction; GIF (its first frame)
 // and BMP through a private copy of stb_image. Desktop only: the browser
-// decodes with its own decoders and hands pixels to framework/decks/.
+// decodes with its own decoders and hands pixels to decks/.
 #pragma once
 
 #include <atomic>
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../decks/picture.h"
+#include "picture.h"
 #include "decoded.h"
 #include "memory_budget.h"
 

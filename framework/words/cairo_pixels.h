@@ -5,7 +5,7 @@
 #include <cairo.h>
 #include <glib-object.h>
 
-#include "../decks/picture.h"
+#include "../pictures/picture.h"
 
 struct CairoFree {
     void operator()(cairo_t* c) const { cairo_destroy(c); }

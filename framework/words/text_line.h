@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../decks/picture.h"
+#include "../pictures/picture.h"
 
 // White letters on a clear ground, about `pixels` tall, as wide as the text
 // but at most maxWidth, where it ends in "…". Empty for empty text.

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "framework/decks/card_art.h"
-#include "framework/words/card_words.h"
+#include "decks/card_art.h"
+#include "decks/card_words.h"
 #include "framework/words/text_line.h"
 
 namespace {

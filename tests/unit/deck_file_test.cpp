@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/decks/deck_file.h"
-#include "framework/decks/deck_travel.h"
-#include "framework/pictures/import.h"
-#include "framework/zip/deck_zip.h"
+#include "decks/deck_file.h"
+#include "decks/deck_travel.h"
+#include "decks/import.h"
+#include "decks/deck_zip.h"
 #include <nlohmann/json.hpp>
 
 #include "harness.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/pictures/import.h"
+#include "decks/import.h"
 #include "harness.h"
-#include "owndecks/deck_library.h"
+#include "decks/deck_library.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "app/deck_commands.h"
-#include "framework/decks/card_art.h"
-#include "framework/decks/deck_travel.h"
-#include "framework/decks/sheets.h"
+#include "decks/card_art.h"
+#include "decks/deck_travel.h"
+#include "decks/sheets.h"
 #include "framework/files/assets.h"
 #include "framework/files/paths.h"
-#include "framework/pictures/import.h"
-#include "framework/words/card_words.h"
-#include "framework/zip/deck_zip.h"
+#include "decks/import.h"
+#include "decks/card_words.h"
+#include "decks/deck_zip.h"
 #include "harness.h"
 #include "picture_samples.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "app/deck_commands.h"
-#include "framework/decks/card_art.h"
-#include "framework/decks/deck_maker.h"
-#include "framework/decks/sheets.h"
-#include "framework/decks/start_thread.h"
+#include "decks/card_art.h"
+#include "decks/deck_maker.h"
+#include "decks/sheets.h"
+#include "decks/start_thread.h"
 #include "framework/files/assets.h"
-#include "framework/pictures/import.h"
-#include "framework/words/card_words.h"
+#include "decks/import.h"
+#include "decks/card_words.h"
 #include "harness.h"
 #include "picture_samples.h"
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "framework/decks/card_art.h"
-#include "framework/decks/deck_maker.h"
+#include "decks/card_art.h"
+#include "decks/deck_maker.h"
 #include "framework/pictures/picture_file.h"
 #include "harness.h"
 #include "picture_samples.h"

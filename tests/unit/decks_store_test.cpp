@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "framework/decks/deck_maker.h"
-#include "framework/decks/deck_store.h"
+#include "decks/deck_maker.h"
+#include "decks/deck_store.h"
 #include "framework/files/paths.h"
 #include "harness.h"
 #include "picture_samples.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/decks/deck_travel.h"
-#include "framework/pictures/import.h"
-#include "framework/zip/deck_zip.h"
+#include "decks/deck_travel.h"
+#include "decks/import.h"
+#include "decks/deck_zip.h"
 #include "harness.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/decks/pairs_file.h"
+#include "decks/pairs_file.h"
 
 namespace {
 

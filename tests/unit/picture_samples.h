@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/decks/picture.h"
+#include "framework/pictures/picture.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

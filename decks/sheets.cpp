@@ -20,7 +20,7 @@ extern "C" unsigned velkin_png_crc32(const unsigned char* data, int size);
 #include <cstdio>
 #include <cstring>
 
-#include "../files/assets.h"
+#include "../framework/files/assets.h"
 #include "card_art.h"
 
 Picture BlankSheet(int level) { return BlankPicture(kCardW * level * kSheetColumns, kCardH * level * kSheetRows); }

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <random>
 
-#include "../files/assets.h"
-#include "../files/folders.h"
-#include "../files/state_file.h"
+#include "../framework/files/assets.h"
+#include "../framework/files/folders.h"
+#include "../framework/files/state_file.h"
 #include "sheets.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../decks/deck_maker.h"
+#include "deck_maker.h"
 
 struct ImportPlan {
     std::vector<std::string> files;   // paths, in deck order

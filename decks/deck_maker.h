@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "deck_store.h"
-#include "picture.h"
+#include "../framework/pictures/picture.h"
 #include "sheets.h"
 
 // A decoder may shrink a picture on the way in as long as the centred 3:4

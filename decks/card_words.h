@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "../decks/deck_maker.h"
-#include "../decks/picture.h"
+#include "deck_maker.h"
+#include "../framework/pictures/picture.h"
 
 // The smallest letters set, as the font's size in pixels at level 1 (twice
 // that at level 2, four times at level 4): smaller cannot be read on the

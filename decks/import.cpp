@@ -12,11 +12,11 @@
 #include <new>
 #include <thread>
 
-#include "../decks/pairs_file.h"
-#include "../decks/start_thread.h"
-#include "../words/card_words.h"
-#include "../zip/deck_zip.h"
-#include "picture_file.h"
+#include "pairs_file.h"
+#include "start_thread.h"
+#include "card_words.h"
+#include "deck_zip.h"
+#include "../framework/pictures/picture_file.h"
 
 namespace {
 

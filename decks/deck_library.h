@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../framework/decks/deck_maker.h"
+#include "deck_maker.h"
 
 // Where a deck-making job runs: a thread of its own in the game, the
 // calling thread in tests and in the browser, which has no threads.

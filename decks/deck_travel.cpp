@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../files/assets.h"
+#include "../framework/files/assets.h"
 #include "card_art.h"
 #include "face_decode.h"
 #include "sheets.h"

@@ -1,8 +1,8 @@
 // Words set on a card (see card_words.h).
 #include "card_words.h"
 
-#include "../decks/card_art.h"
-#include "cairo_pixels.h"
+#include "card_art.h"
+#include "../framework/words/cairo_pixels.h"
 
 #include <pango/pangocairo.h>
 

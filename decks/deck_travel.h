@@ -1,8 +1,8 @@
 // Decks that travel: a deck of your own as the parts of a deck file
 // (deck_file.h), and a deck file's parts as the pictures a new deck is made
 // from, with the same steps that make decks from photos. Platform-neutral:
-// the zip around the parts is the platform's own (framework/zip on the
-// desktop, the page's in the browser).
+// the zip around the parts is written by each platform's zip library
+// (deck_zip.h on the desktop, the page's in the browser).
 #pragma once
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../decks/deck_file.h"
-#include "../decks/deck_maker.h"
+#include "deck_file.h"
+#include "deck_maker.h"
 
 DeckFileRead ReadDeckFile(const std::vector<std::uint8_t>& zip);
 

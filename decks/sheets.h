@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../framework.h"
-#include "picture.h"
+#include "../framework/framework.h"
+#include "../framework/pictures/picture.h"
 
 constexpr int kSheetColumns = 5, kSheetRows = 5;
 constexpr int kFaceCount = 20;

@@ -4,7 +4,7 @@
 // Sizes are per resolution level L (1, 2, 4): a card frame is 48L x 64L.
 #pragma once
 
-#include "picture.h"
+#include "../framework/pictures/picture.h"
 
 constexpr int kCardW = 48, kCardH = 64;
 

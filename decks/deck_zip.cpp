@@ -11,9 +11,9 @@
 #include <cstring>
 #include <memory>
 
-#include "../decks/deck_travel.h"
-#include "../files/assets.h"
-#include "../files/folders.h"
+#include "deck_travel.h"
+#include "../framework/files/assets.h"
+#include "../framework/files/folders.h"
 
 namespace {
 
