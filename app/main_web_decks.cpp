@@ -240,9 +240,12 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_skip(const char* label, const char* proble
 }
 
 // The deck is made from what came, with `leftOut` more files never decoded,
-// under the name the player gave ("" for "My pictures N").
-EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut, const char* name) {
-    if (OwnDecks* own = Own()) own->EndPictures(leftOut, name ? name : "");
+// under the name the player gave ("" for "My pictures N"); with `replaceId`
+// (a deck's folder, or ""), in that deck's place, as one step: an edited
+// deck of pairs takes the place of the one it was opened from, its name
+// and, where that one was in play, its place.
+EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut, const char* name, const char* replaceId) {
+    if (OwnDecks* own = Own()) own->EndPictures(leftOut, name ? name : "", replaceId ? replaceId : "");
 }
 
 // A stream velkin_decks_deflate made: `size` bytes, none when the page
@@ -253,15 +256,6 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_deflated(int token, const std::uint8_t* zl
     if (zlib && size > 0) it->second->zlib.assign(zlib, zlib + size);
     it->second->done = true;
     g_deflations.erase(it);
-}
-
-// An edited deck of pairs in the place of the one it was opened from: the
-// deck in the folder `oldId` goes, the new one in `newId` takes the name
-// `name` (its own clashed with the old one's while both were there) and,
-// where the old one was in play, its place in play. 0 when either is gone.
-EMSCRIPTEN_KEEPALIVE int velkin_deck_replace(const char* oldId, const char* newId, const char* name) {
-    OwnDecks* own = Own();
-    return own && oldId && newId && name && own->Replace(oldId, newId, name) ? 1 : 0;
 }
 
 // The name the player gave the deck in the folder `id`.

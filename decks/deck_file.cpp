@@ -231,10 +231,6 @@ bool IsDeckFileName(std::string_view path) {
     return path.size() > ext.size() && AsciiLower(path.substr(path.size() - ext.size())) == ext;
 }
 
-bool IsDeckId(std::string_view id) {
-    return id.size() == 32 &&
-           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
 
 namespace {
 

@@ -122,4 +122,3 @@ bool IsDeckFileName(std::string_view path);
 
 // A new deck identity: 32 hex digits from the system's random source.
 std::string NewDeckId();
-bool IsDeckId(std::string_view id);

@@ -10,12 +10,12 @@
 #include <utility>
 
 #include "../framework/files/state_file.h"
+#include "deck_travel.h"
 
 namespace {
 
 // The choice is kept under a hidden name, which no deck folder can have.
-// Older games kept it as "chosen", where a deck of that name collided.
-constexpr const char* kChoiceFile = ".chosen";
+constexpr const char* kChoiceFile = kChoiceFileName;
 constexpr const char* kOldChoiceFile = "chosen";
 
 std::string Trimmed(std::string s) {
@@ -78,11 +78,33 @@ DeckLibrary::DeckLibrary(std::string folder, Importer importer, std::unique_ptr<
 DeckLibrary::~DeckLibrary() { Cancel(); }
 
 void DeckLibrary::Refresh() {
+    FinishReplacing(folder_);
     decks_.clear();
     for (DeckInfo& deck : ListDecks(folder_))
         if (deck.ok) decks_.push_back(std::move(deck));
-    // A chosen deck removed from elsewhere is no longer chosen.
-    if (!chosen_.empty() && Find(chosen_) < 0) chosen_.clear();
+    // A chosen deck another took the place of: that one is chosen now. One
+    // removed from elsewhere is no longer chosen.
+    if (!chosen_.empty() && Find(chosen_) < 0) {
+        const std::string remembered = Trimmed(ReadStateFile(folder_ + "/" + kChoiceFile));
+        chosen_ = Find(remembered) >= 0 ? remembered : std::string();
+    }
+}
+
+DeckReplacement DeckLibrary::ReplacementFor(const std::string& id) const {
+    const int at = Find(id);
+    if (at < 0) return {};
+    const DeckInfo& deck = decks_[static_cast<std::size_t>(at)];
+    return {deck.folderName, DeckIdentity(deck.folder), deck.name};
+}
+
+bool DeckLibrary::Replace(const std::string& oldId, const std::string& newId, const std::string& name) {
+    DeckReplacement old = ReplacementFor(oldId);
+    if (old.folder.empty() || Find(newId) < 0 || busy_) return false;
+    old.name = name;
+    std::string problem;
+    const bool done = ReplaceDeckFolder(folder_, newId, old, problem);
+    Refresh();
+    return done;
 }
 
 int DeckLibrary::Find(const std::string& id) const {
@@ -93,6 +115,8 @@ int DeckLibrary::Find(const std::string& id) const {
 
 void DeckLibrary::Start() {
     rememberedGone_.clear();
+    // A replacement cut short moves the choice with it: finished first.
+    FinishReplacing(folder_);
     std::string remembered = Trimmed(ReadStateFile(folder_ + "/" + kChoiceFile));
     const std::string old = folder_ + "/" + kOldChoiceFile;
     const bool oldFile = IsPlainFile(old);
@@ -232,8 +256,9 @@ void DeckLibrary::Cancel() {
     writing_.reset();  // it writes its folder last, whole: nothing is left of it
     runner_->Wait();
     busy_ = false;
-    // Made in the moment before the cancel was seen: it goes too.
-    if (report_.ok && !report_.folder.empty()) {
+    // Made in the moment before the cancel was seen: it goes too, unless
+    // it took another's place, which is gone.
+    if (report_.ok && !report_.folder.empty() && !report_.replaced) {
         const auto slash = report_.folder.find_last_of('/');
         RemoveDeckFolder(folder_, slash == std::string::npos ? report_.folder : report_.folder.substr(slash + 1));
     }

@@ -63,6 +63,14 @@ public:
 
     // ---- removal ----
     RemoveResult Remove(const std::string& id);
+    // ---- one deck in another's place ----
+    // What a deck made to replace deck `id` takes from it (DeckRequest::
+    // replaces): its folder, identity and name; none when it is gone.
+    DeckReplacement ReplacementFor(const std::string& id) const;
+    // The deck `newId` in the place of `oldId` as one step
+    // (ReplaceDeckFolder): it takes the name `name`, the old one's identity
+    // and its place as the choice. False when either is gone.
+    bool Replace(const std::string& oldId, const std::string& newId, const std::string& name);
     // ---- names ----
     RenameResult Rename(const std::string& id, const std::string& name);
 

@@ -133,6 +133,11 @@ std::string NameTakenNote(const std::string& wanted, const std::string& given) {
     return "A deck named \"" + wanted + "\" exists already, so this one is \"" + given + "\".";
 }
 
+std::string DeckReport::Id() const {
+    const auto slash = folder.find_last_of('/');
+    return slash == std::string::npos ? folder : folder.substr(slash + 1);
+}
+
 std::string DeckReport::Summary() const {
     std::string text = "New deck \"" + name + "\" with " + std::to_string(pictures) +
                        (faces == 2 ? (pictures == 1 ? " pair" : " pairs") : " of your pictures") + ".";
@@ -397,20 +402,28 @@ void DeckWriting::Store() {
     FileWriter realFiles;
     CancellableWriter writer(request_.writer ? *request_.writer : realFiles, request_.cancel);
     const std::string folderName = SafeFolderName(info.name);
+    const DeckReplacement& replaces = request_.replaces;
+    const bool replacing = !replaces.folder.empty() &&
+                           std::any_of(decks.begin(), decks.end(),
+                                       [&](const DeckInfo& d) { return d.folderName == replaces.folder; });
     std::string why;
-    if (!WriteDeckFolder(request_.decksFolder, folderName, files_, writer, why)) {
+    if (!WriteDeckFolder(request_.decksFolder, folderName, files_, writer, why, replacing ? &replaces : nullptr)) {
         if (Cancelled(request_.cancel))
             report_ = CancelledDeck();
         else
             report_.problem = "No deck was made: " + why + ".";
         return;
     }
-    // Said only of a deck that is there: a deck that failed is no "this one".
-    if (!wanted.empty() && info.name != wanted) {
+    // Said only of a deck that is there: a deck that failed is no "this one",
+    // and one that took another's place has that one's name.
+    if (!wanted.empty() && info.name != wanted && !replacing) {
         report_.notes.push_back(NameTakenNote(wanted, info.name));
         report_.wanted = wanted;
     }
     report_.ok = true;
+    report_.replaced = replacing;
+    report_.firstName = info.name;
+    if (replacing) info.name = LoadDeckInfo(request_.decksFolder + "/" + folderName).name;
     report_.name = info.name;
     report_.folder = request_.decksFolder + "/" + folderName;
     report_.pictures = info.pictures;

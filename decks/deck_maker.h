@@ -84,6 +84,9 @@ struct DeckRequest {
     DeflateElsewhere deflate;
     // Files the new deck's folder keeps beside its own, as they are.
     std::vector<DeckFile> keep;
+    // A deck the new one takes the place of as it is written (its name,
+    // identity and place in play); none when its folder is "".
+    DeckReplacement replaces;
 };
 
 // DeckReport::problem of a deck given up by DeckRequest::cancel, which is
@@ -100,6 +103,12 @@ struct DeckReport {
     std::vector<std::string> notes;  // skipped files, duplicates, pictures left out: sentences
     std::string problem;             // "No deck was made: ..."
     std::string wanted;              // the name asked for, where another deck had it
+    // It took the place of request.replaces, whose name it has now; it was
+    // made under firstName.
+    bool replaced = false;
+    std::string firstName;
+    // The new deck's identity in the library: its folder's name.
+    std::string Id() const;
 
     // "New deck "Été 2024" with 14 of your pictures. The other 6 cards show
     // built-in pictures."

@@ -24,6 +24,9 @@ namespace {
 
 constexpr const char* kNewPrefix = ".new-";    // a deck being written
 constexpr const char* kGonePrefix = ".gone-";  // a deck being removed
+// A replacement under way: the new deck's hidden folder ("" once it is in
+// place), the new deck's folder, the old one's, the identity and the name.
+constexpr const char* kReplacingJournal = ".replacing";
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string ErrnoText() { return std::strerror(errno); }
@@ -489,8 +492,87 @@ bool FileWriter::WriteNewFile(const std::string& path, const std::vector<std::ui
     return ok;
 }
 
+namespace {
+
+std::string Journal(const std::string& staged, const std::string& newFolder, const DeckReplacement& old) {
+    return staged + "\n" + newFolder + "\n" + old.folder + "\n" + old.identity + "\n" + old.name + "\n";
+}
+
+std::string Chosen(const std::string& decksFolder) {
+    std::string chosen = ReadStateFile(decksFolder + "/" + kChoiceFileName);
+    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
+    return chosen;
+}
+
+// The steps after the new deck is in place, each of which may be done
+// again: its identity, the choice, the old deck gone, the old name.
+void CompleteReplacing(const std::string& decksFolder, const std::string& newFolder, const DeckReplacement& old) {
+    const std::string folder = decksFolder + "/" + newFolder;
+    if (IsDeckId(old.identity) && ReadStateFile(folder + "/" + kDeckIdName) != old.identity + "\n")
+        WriteStateFileAtomically(folder + "/" + kDeckIdName, old.identity + "\n");
+    if (!old.folder.empty() && Chosen(decksFolder) == old.folder)
+        WriteStateFileAtomically(decksFolder + "/" + kChoiceFileName, newFolder + "\n");
+    if (PlainFolderName(old.folder) && old.folder != newFolder && IsFolder(decksFolder + "/" + old.folder))
+        RemoveDeckFolder(decksFolder, old.folder);
+    if (!old.name.empty()) RenameDeckFolder(decksFolder, newFolder, old.name);
+    ::unlink((decksFolder + "/" + kReplacingJournal).c_str());
+    SyncFolder(decksFolder);
+}
+
+}  // namespace
+
+void FinishReplacing(const std::string& decksFolder) {
+    const std::string text = ReadStateFile(decksFolder + "/" + kReplacingJournal);
+    if (text.empty()) {
+        ::unlink((decksFolder + "/" + kReplacingJournal + ".tmp").c_str());  // cut short while it was written
+        return;
+    }
+    SweepLeftovers(decksFolder);  // the old deck, if its removal was cut short
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    const std::string journal = decksFolder + "/" + kReplacingJournal;
+    if (lines.size() != 5 || !PlainFolderName(lines[1])) {
+        ::unlink(journal.c_str());
+        return;
+    }
+    const std::string& staged = lines[0];
+    if (!staged.empty() && PlainFolderName(staged) && Exists(decksFolder + "/" + staged)) {
+        // Cut short before the new deck appeared: the old one stays.
+        RemoveTree(decksFolder + "/" + staged);
+        ::unlink(journal.c_str());
+        return;
+    }
+    if (!IsFolder(decksFolder + "/" + lines[1])) {
+        ::unlink(journal.c_str());
+        return;
+    }
+    CompleteReplacing(decksFolder, lines[1], DeckReplacement{lines[2], lines[3], lines[4]});
+}
+
+bool ReplaceDeckFolder(const std::string& decksFolder, const std::string& newFolder, const DeckReplacement& old,
+                       std::string& problem) {
+    FinishReplacing(decksFolder);
+    if (!PlainFolderName(newFolder) || !IsFolder(decksFolder + "/" + newFolder) || !PlainFolderName(old.folder) ||
+        !IsFolder(decksFolder + "/" + old.folder) || old.folder == newFolder) {
+        problem = "the deck is gone";
+        return false;
+    }
+    if (!WriteStateFileAtomically(decksFolder + "/" + kReplacingJournal, Journal("", newFolder, old))) {
+        problem = "cannot write in " + decksFolder + ": " + ErrnoText();
+        return false;
+    }
+    CompleteReplacing(decksFolder, newFolder, old);
+    return true;
+}
+
 bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderName,
-                     const std::vector<DeckFile>& files, FileWriter& writer, std::string& problem) {
+                     const std::vector<DeckFile>& files, FileWriter& writer, std::string& problem,
+                     const DeckReplacement* replaces) {
     if (folderName.empty() || folderName[0] == '.' || folderName.find('/') != std::string::npos) {
         problem = "a bad folder name for a deck";
         return false;
@@ -499,6 +581,7 @@ bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderNa
         problem = "cannot make the folder " + decksFolder + ": " + ErrnoText();
         return false;
     }
+    FinishReplacing(decksFolder);
     SweepLeftovers(decksFolder);
     std::string tmpl = decksFolder + "/" + kNewPrefix + "XXXXXX";
     if (!::mkdtemp(tmpl.data())) {
@@ -506,8 +589,10 @@ bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderNa
         return false;
     }
     const std::string tmp = tmpl;
+    const std::string journal = decksFolder + "/" + kReplacingJournal;
     auto fail = [&](std::string why) {
         RemoveTree(tmp);
+        if (replaces) ::unlink(journal.c_str());
         problem = std::move(why);
         return false;
     };
@@ -517,6 +602,10 @@ bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderNa
             return fail("cannot write the deck in " + decksFolder + ": " + why);
     }
     SyncFolder(tmp);
+    // Said before the new deck appears: from then on a step cut short is
+    // finished, not undone.
+    if (replaces && !WriteStateFileAtomically(journal, Journal(tmp.substr(decksFolder.size() + 1), folderName, *replaces)))
+        return fail("cannot write in " + decksFolder + ": " + ErrnoText());
     const std::string target = decksFolder + "/" + folderName;
     // Never over an existing folder, not even an empty one; where the
     // system cannot promise that, a look first.
@@ -531,6 +620,7 @@ bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderNa
     }
     if (moved != 0) return fail("cannot make the deck folder " + target + ": " + ErrnoText());
     SyncFolder(decksFolder);
+    if (replaces) CompleteReplacing(decksFolder, folderName, *replaces);
     return true;
 }
 
@@ -538,6 +628,11 @@ std::string PhotoFileName(int value, bool sideB) {
     char name[32];
     std::snprintf(name, sizeof name, "Photo-%02d%c.png", value + 1, sideB ? 'b' : 'a');
     return name;
+}
+
+bool IsDeckId(std::string_view id) {
+    return id.size() == 32 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string AsciiLower(std::string_view text) {

@@ -12,6 +12,11 @@
 #include <vector>
 
 constexpr const char* kManifestName = "deck.txt";
+// A deck's identity where it has one of its own (deck_travel.h).
+constexpr const char* kDeckIdName = "deck.id";
+// The remembered choice of a deck, beside the decks: its folder's name.
+// Older games kept it as "chosen", where a deck of that name collided.
+constexpr const char* kChoiceFileName = ".chosen";
 // The loader's names for the sheet and the thumbnail: "Deck" + LevelSuffix
 // + ".png", "Pick" + LevelSuffix + ".png".
 constexpr const char* kSheetName = "Deck";
@@ -113,6 +118,9 @@ std::string UniqueDeckName(const std::string& wanted, const std::vector<DeckInfo
 // "My pictures N" with the first N from 1 no deck uses.
 std::string NextLooseName(const std::vector<DeckInfo>& decks);
 
+// 32 lowercase hexadecimal digits: a deck's identity (deck_travel.h).
+bool IsDeckId(std::string_view id);
+
 // File names in the order a person expects: runs of digits compare by their
 // value ("2" before "10"), everything else byte by byte.
 bool NaturalLess(const std::string& a, const std::string& b);
@@ -132,8 +140,30 @@ struct DeckFile {
     std::string name;
     std::vector<std::uint8_t> bytes;
 };
+// A deck that another takes the place of: its folder's name, and the
+// identity and name the new one takes from it.
+struct DeckReplacement {
+    std::string folder;  // "" for none
+    std::string identity;
+    std::string name;
+};
+
 // Writes `files` as the folder decksFolder/folderName, whole or not at all.
 // False with a line saying why (nothing is then left behind); the decks
-// folder is made (mode 0700) when it is missing.
+// folder is made (mode 0700) when it is missing. With `replaces`, the new
+// deck takes that deck's place as ReplaceDeckFolder says, in the same step.
 bool WriteDeckFolder(const std::string& decksFolder, const std::string& folderName,
-                     const std::vector<DeckFile>& files, FileWriter& writer, std::string& problem);
+                     const std::vector<DeckFile>& files, FileWriter& writer, std::string& problem,
+                     const DeckReplacement* replaces = nullptr);
+// The deck in decksFolder/newFolder takes the place of `old` as one step:
+// the old one's identity, its name and, where it is the remembered choice,
+// that place; the old deck goes. A journal beside the decks lets
+// FinishReplacing carry a step cut short (by a kill, a crash, a full disk)
+// to its end, so that the old deck or the new one is there, whole, never
+// both and never neither. False when either deck is not there.
+bool ReplaceDeckFolder(const std::string& decksFolder, const std::string& newFolder, const DeckReplacement& old,
+                       std::string& problem);
+// Ends a replacement cut short; called before the decks are listed. A new
+// deck that never appeared is dropped and the old one stays; one that did
+// takes the old one's place.
+void FinishReplacing(const std::string& decksFolder);

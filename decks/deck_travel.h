@@ -14,9 +14,8 @@
 #include "deck_maker.h"
 
 // A deck's identity, the same on every device it goes to, is kept in its
-// folder once it has one from a deck file; a deck made here has one from
-// its folder's name and its faces, which stay while it does.
-constexpr const char* kDeckIdName = "deck.id";
+// folder (kDeckIdName) once it has one from a deck file; a deck made here
+// has one from its folder's name and its faces, which stay while it does.
 std::string DeckIdentity(const std::string& deckFolder);
 
 // The faces a deck file gave are kept in the deck as they came, so that the

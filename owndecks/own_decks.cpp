@@ -295,13 +295,15 @@ void OwnDecks::SkipPicture(const std::string& label, const std::string& problem)
     if (collecting_) collecting_->Skip(label, problem);
 }
 
-void OwnDecks::EndPictures(int leftOut, const std::string& name) {
+void OwnDecks::EndPictures(int leftOut, const std::string& name, const std::string& replaceId) {
     if (!collecting_) return;
     std::shared_ptr<PictureChoice> choice = std::move(collecting_);
     if (leftOut > 0) choice->LeaveOut(leftOut);
     DeckRequest request = Request();
     request.name = name;
     request.threads = 1;
+    request.replaces = library_.ReplacementFor(replaceId);
+    replacing_ = request.replaces.folder.empty() ? Replacing::None : Replacing::Edited;
     if (!writeInSteps) {
         Finish(library_.RunJob([choice](const DeckRequest& r) { return WriteDeck(std::move(*choice), r); }, request));
         return;
@@ -321,18 +323,16 @@ void OwnDecks::Finish(const DeckReport& report) {
     thumbLevel_ = 0;
     std::string outcome = report.ok ? report.Summary() : report.problem;
     std::vector<std::string> notes = report.notes;
-    // A deck file that replaces a deck: the new deck takes its place.
-    if (const std::string old = std::exchange(replacing_, {}); report.ok && !old.empty()) {
-        const auto slash = report.folder.find_last_of('/');
-        const std::string made = slash == std::string::npos ? report.folder : report.folder.substr(slash + 1);
-        const int at = library_.Find(old);
-        const std::string name = at >= 0 ? Decks()[at].name : report.name;
-        if (at >= 0 && Replace(old, made, name)) {
-            outcome = "The deck \"" + name + "\" is replaced by the one in the deck file.";
-            // It has the old one's name now.
-            std::erase(notes, NameTakenNote(report.wanted, report.name));
-        }
+    // A deck that took another's place, from a deck file or edited.
+    if (std::exchange(replacing_, Replacing::None) == Replacing::Edited && report.ok && report.replaced) {
+        app_.PlaySFX(SfxDialog, 1, 1, 0);
+        outcome = "The deck \"" + report.firstName + "\" is named \"" + report.name + "\" now.";
+    } else if (report.ok && report.replaced) {
+        outcome = "The deck \"" + report.name + "\" is replaced by the one in the deck file.";
     }
+    // The box's thumbnails, and the new deck's cards where it took the
+    // place of the deck in play.
+    if (report.ok && report.replaced) Reload();
     std::string text = outcome;
     for (const std::string& note : notes) text += "\n  " + note;
     Say(outcome, std::move(notes));
@@ -1029,12 +1029,14 @@ void OwnDecks::AddDeckFile(const std::string& path, const std::string& replaceId
         return;
     }
     std::string problem;
-    replacing_ = replaceId;
+    DeckRequest request = Request();
+    request.replaces = library_.ReplacementFor(replaceId);
+    replacing_ = request.replaces.folder.empty() ? Replacing::None : Replacing::ByFile;
     if (library_.CanImport()) {
-        if (library_.StartImport({path}, Request(), problem)) {
+        if (library_.StartImport({path}, std::move(request), problem)) {
             SayWorking();
         } else {
-            replacing_.clear();
+            replacing_ = Replacing::None;
             Say(problem);
         }
         return;
@@ -1043,11 +1045,10 @@ void OwnDecks::AddDeckFile(const std::string& path, const std::string& replaceId
     // The page: its faces decoded here, the deck written a piece a tick.
     DeckFromFile from = ChoiceFromDeckFile(readDeckFile(path));
     if (!from.problem.empty()) {
-        replacing_.clear();
+        replacing_ = Replacing::None;
         Say("The deck file cannot be opened: " + from.problem + ".");
         return;
     }
-    DeckRequest request = Request();
     request.name = from.name;
     request.keep = std::move(from.keep);
     request.threads = 1;
@@ -1060,28 +1061,13 @@ void OwnDecks::AddDeckFile(const std::string& path, const std::string& replaceId
     if (library_.StartWriting(std::move(from.choice), std::move(request), problem)) {
         SayWorking();
     } else {
-        replacing_.clear();
+        replacing_ = Replacing::None;
         Say(problem);
     }
 }
 
 bool OwnDecks::Replace(const std::string& oldId, const std::string& newId, const std::string& name) {
-    const int oldAt = library_.Find(oldId), newAt = library_.Find(newId);
-    if (oldId == newId || oldAt < 0 || newAt < 0) return false;
-    const std::string identity = DeckIdentity(Decks()[static_cast<std::size_t>(oldAt)].folder);
-    const std::string newFolder = Decks()[static_cast<std::size_t>(newAt)].folder;
-    const bool wasChosen = library_.ChosenId() == oldId;
-    if (!library_.Remove(oldId).ok) return false;
-    // The deck stays the same deck wherever it went: shared again, it
-    // replaces the copies made from it.
-    if (DeckIdentity(newFolder) != identity) {
-        const std::string text = identity + "\n";
-        std::string ignored;  // without it the deck is only a new deck
-        FileWriter().WriteNewFile(newFolder + "/" + kDeckIdName, std::vector<std::uint8_t>(text.begin(), text.end()),
-                                  ignored);
-    }
-    if (wasChosen) library_.Choose(newId);
-    Rename(newId, name);
+    if (!library_.Replace(oldId, newId, name)) return false;
     // The box's thumbnails, and the new deck's cards where it is in play.
     Reload();
     if (changed) changed();

@@ -151,7 +151,9 @@ public:
     // A pair of two faces, pictures or words the page set (a deck of pairs:
     // the handover's pictures are all pairs then). `line` numbers it in notes.
     bool AddPair(const Picture& a, bool aWords, const Picture& b, bool bWords, int line);
-    void EndPictures(int leftOut, const std::string& name);
+    // With `replaceId`, the deck takes that one's place as it is written
+    // (an edited deck of pairs in the place of the one it was opened from).
+    void EndPictures(int leftOut, const std::string& name, const std::string& replaceId = "");
     // The decks folder was filled from elsewhere after Start (the browser's
     // storage comes in late, or another tab changed it): the list and the
     // remembered choice again, with the chosen deck's cards.
@@ -234,7 +236,9 @@ private:
     std::string pendingFile_;      // a deck file to open once the menu stands
     std::string sameFile_;         // a deck file whose deck is here: the question's
     std::string sameAs_;           // that deck, by identity
-    std::string replacing_;        // the deck a deck file being made replaces
+    // Whose place the deck being made takes: said as replaced by a deck
+    // file, or as renamed where the player edited it.
+    enum class Replacing { None, ByFile, Edited } replacing_ = Replacing::None;
 
     // Pictures the page is handing over (BeginPictures to EndPictures).
     std::unique_ptr<PictureChoice> collecting_;

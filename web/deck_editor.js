@@ -1160,7 +1160,6 @@
     if (document.hidden) setTimeout(resolve, 0);
     else requestAnimationFrame(() => setTimeout(resolve, 0));
   });
-  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
   function handed(side) {
     const g = side.face.getContext('2d', { willReadFrequently: true });
@@ -1183,7 +1182,6 @@
     }
     const name = nameField.value.trim() || looseName();
     const old = editing;
-    const before = new Set(way.decks().map((d) => d.folder));
     if (!way.begin()) {
       say('The game cannot make a deck just now: save again in a moment.');
       return;
@@ -1197,26 +1195,17 @@
         if (!way.pair(handed(handing[i].a), handed(handing[i].b), i + 1)) break;
       }
     } finally {
-      way.end(0, name);
+      // Opened from a deck: the new one takes its place as it is written.
+      way.end(0, name, old);
     }
     pairs = [];
     editing = '';
     dirty = false;
     nameField.value = '';
-    if (dialog.open) renderList();  // opened again meanwhile
-    try {
-      if (old) {
-        // Once the deck is written: the game has room for the next again.
-        for (let waited = 0; !way.room() && waited < 300000; waited += 100) await pause(100);
-        const made = way.decks().find((d) => !before.has(d.folder));
-        if (made) way.replace(old, made.folder, name);
-      }
-    } finally {
-      making = false;
-      if (dialog.open) {
-        fillDecks();
-        renderList();
-      }
+    making = false;
+    if (dialog.open) {
+      fillDecks();
+      renderList();
     }
   }
   saveButton.addEventListener('click', save);

@@ -443,11 +443,15 @@ mergeInto(LibraryManager.library, {
       _free(name);
       _free(why);
     },
-    // "" names the deck "My pictures N".
-    end: function (leftOut, name) {
+    // "" names the deck "My pictures N". With `replaceFolder`, the deck
+    // takes that one's place (its name, and its place in play) as it is
+    // written.
+    end: function (leftOut, name, replaceFolder) {
       var text = allocateUTF8(name || '');
-      _velkin_deck_end(leftOut, text);
+      var replace = allocateUTF8(replaceFolder || '');
+      _velkin_deck_end(leftOut, text, replace);
       _free(text);
+      _free(replace);
     },
     // Names the deck in `folder` (its identity) `name`; the game says so.
     rename: function (folder, name) {
@@ -456,18 +460,6 @@ mergeInto(LibraryManager.library, {
       _velkin_deck_rename(id, text);
       _free(id);
       _free(text);
-    },
-    // The deck in `folder` (the one named `oldFolder` was opened to make
-    // it) takes that one's place, under `name`; false when either is gone.
-    replace: function (oldFolder, folder, name) {
-      var from = allocateUTF8(oldFolder);
-      var to = allocateUTF8(folder);
-      var text = allocateUTF8(name);
-      var done = _velkin_deck_replace(from, to, text) !== 0;
-      _free(from);
-      _free(to);
-      _free(text);
-      return done;
     },
     // The decks there are, [{folder, name, faces}], for the page to propose
     // a name and to open a deck of pairs (faces 2) again.
