@@ -1,13 +1,12 @@
 // The deck commands of the terminal (see deck_commands.h).
 #include "deck_commands.h"
 
-#include <algorithm>
-
+#include "../decks/deck_library.h"
 #include "../decks/deck_store.h"
 #include "../decks/deck_travel.h"
-#include "../framework/files/paths.h"
-#include "../decks/import.h"
 #include "../decks/deck_zip.h"
+#include "../decks/import.h"
+#include "../framework/files/paths.h"
 
 namespace {
 
@@ -20,32 +19,41 @@ void Notes(const std::vector<std::string>& notes, std::string& err) {
         err += "velkin: ... and " + std::to_string(notes.size() - kNotesShown) + " more like these.\n";
 }
 
+// The library as the terminal uses it: the decks as they are on disk, its
+// jobs run here and now. The remembered choice is the game's to read: the
+// terminal leaves it, and a removed deck it named is said gone at the next
+// start.
+DeckLibrary Library(const DeckPlaces& places) { return DeckLibrary(places.decksFolder, ImportDeck, InlineRunner()); }
+
 int AddCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
+    DeckLibrary library = Library(places);
+    library.Refresh();
     DeckRequest request;
-    request.decksFolder = places.decksFolder;
     request.dataRoot = places.dataRoot;
-    // A deck file of a deck that is here: both are kept, and the player told.
-    std::string same;
-    if (line.deckPaths.size() == 1 && IsDeckFileName(line.deckPaths[0])) {
-        const DeckFileRead read = PeekDeckFile(line.deckPaths[0]);
-        for (const DeckInfo& d : ListDecks(places.decksFolder))
-            if (read.problem.empty() && DeckIdentity(d.folder) == read.manifest.id) same = d.name;
+    std::string problem;
+    if (!library.StartImport(line.deckPaths, std::move(request), problem)) {
+        err += "velkin: " + problem + "\n";
+        return 1;
     }
-    const DeckReport report = ImportDeck(line.deckPaths, request);
+    const DeckReport report = library.TakeOutcome().value_or(DeckReport{});
     Notes(report.notes, err);
-    if (report.ok && !same.empty())
-        err += "velkin: you had this deck already, as \"" + same + "\"; both are kept (velkin --remove-deck removes one)\n";
     if (!report.ok) {
         err += "velkin: " + report.problem + "\n";
         return 1;
     }
+    // A deck file of a deck that is here: both are kept, and the player told.
+    const bool deckFile = line.deckPaths.size() == 1 && IsDeckFileName(line.deckPaths[0]);
+    if (const std::string same = deckFile ? library.SameDeck(DeckIdentity(report.folder), report.Id()) : "";
+        !same.empty())
+        err += "velkin: you had this deck already, as \"" + library.Decks()[library.Find(same)].name +
+               "\"; both are kept (velkin --remove-deck removes one)\n";
     out += report.Summary() + "\n";
     out += "It is in " + report.folder + "\n";
     return 0;
 }
 
 int ListCommand(const DeckPlaces& places, std::string& out) {
-    const std::vector<DeckInfo> decks = ListDecks(places.decksFolder);
+    const std::vector<DeckInfo> decks = Library(places).ListAll();  // the unplayable too
     if (decks.empty()) {
         out += "No decks of your own yet (they go in " + places.decksFolder +
                "). Make one with: velkin --add-deck FOLDER\n";
@@ -62,7 +70,12 @@ int ListCommand(const DeckPlaces& places, std::string& out) {
 }
 
 int RemoveCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
-    const RemoveResult result = RemoveDeck(places.decksFolder, line.deckName);
+    DeckLibrary library = Library(places);
+    library.Refresh();
+    const std::string id = library.Named(line.deckName);
+    RemoveResult result;
+    if (id.empty()) result.problem = NoDeckNamed(line.deckName);
+    else result = library.Remove(id);
     if (!result.ok) {
         err += "velkin: " + result.problem + " (velkin --list-decks shows your decks)\n";
         return 1;
@@ -72,7 +85,12 @@ int RemoveCommand(const CommandLine& line, const DeckPlaces& places, std::string
 }
 
 int RenameCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
-    const RenameResult result = RenameDeck(places.decksFolder, line.deckName, line.newName);
+    DeckLibrary library = Library(places);
+    library.Refresh();
+    const std::string id = library.Named(line.deckName);
+    RenameResult result;
+    if (id.empty()) result.problem = NoDeckNamed(line.deckName);
+    else result = library.Rename(id, line.newName);
     if (!result.ok) {
         err += "velkin: " + result.problem + " (velkin --list-decks shows your decks)\n";
         return 1;
@@ -82,31 +100,32 @@ int RenameCommand(const CommandLine& line, const DeckPlaces& places, std::string
 }
 
 int ExportCommand(const CommandLine& line, const DeckPlaces& places, std::string& out, std::string& err) {
-    const std::vector<DeckInfo> decks = ListDecks(places.decksFolder);
-    const std::string folderName = DeckNamed(decks, line.deckName);
-    const auto deck = std::find_if(decks.begin(), decks.end(), [&](const DeckInfo& d) { return d.folderName == folderName; });
-    if (folderName.empty() || deck == decks.end()) {
+    DeckLibrary library = Library(places);
+    library.Refresh();
+    const int at = library.Find(library.Named(line.deckName));
+    if (at < 0) {
         err += "velkin: " + NoDeckNamed(line.deckName) + " (velkin --list-decks shows your decks)\n";
         return 1;
     }
+    const DeckInfo& deck = library.Decks()[static_cast<std::size_t>(at)];
     ExportResult result;
     if (!line.exportPath.empty()) {
         std::string path = line.exportPath;
         if (!IsDeckFileName(path)) path += kDeckFileExtension;
-        result = ExportDeckFile(deck->folder, path);
+        result = ExportDeckFile(deck.folder, path);
     } else {
         const std::string documents = DocumentsFolder();
         if (documents.empty()) {
             err += "velkin: there is no documents folder: give the file to write, velkin --export-deck NAME FILE\n";
             return 1;
         }
-        result = ExportDeckInto(deck->folder, documents + "/" + kShareFolder);
+        result = ExportDeckInto(deck.folder, documents + "/" + kShareFolder);
     }
     if (!result.ok) {
         err += "velkin: " + result.problem + "\n";
         return 1;
     }
-    out += "The deck \"" + deck->name + "\" is in " + result.path + " (" + std::to_string((result.bytes + 1023) / 1024) +
+    out += "The deck \"" + deck.name + "\" is in " + result.path + " (" + std::to_string((result.bytes + 1023) / 1024) +
            " kB): give this file to anyone who plays Velkin Game\n";
     return 0;
 }

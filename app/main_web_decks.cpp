@@ -319,11 +319,10 @@ EMSCRIPTEN_KEEPALIVE const char* velkin_deck_file_peek(const char* path) {
         answer["pairs"] = read.manifest.pairs.size();
         answer["faces"] = read.manifest.faces;
         if (OwnDecks* own = Own())
-            for (const DeckInfo& deck : own->Decks())
-                if (DeckIdentity(deck.folder) == read.manifest.id) {
-                    answer["same"] = {{"id", deck.folderName}, {"name", deck.name}};
-                    break;
-                }
+            if (const int at = own->Library().Find(own->Library().SameDeck(read.manifest.id)); at >= 0) {
+                const DeckInfo& deck = own->Decks()[static_cast<std::size_t>(at)];
+                answer["same"] = {{"id", deck.folderName}, {"name", deck.name}};
+            }
         const auto thumbnail = read.entries.find(read.manifest.thumbnail);
         if (thumbnail != read.entries.end())
             velkin_deck_file_thumbnail(thumbnail->second.data(), thumbnail->second.size());

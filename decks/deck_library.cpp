@@ -90,6 +90,19 @@ void DeckLibrary::Refresh() {
     }
 }
 
+std::vector<DeckInfo> DeckLibrary::ListAll() const {
+    FinishReplacing(folder_);
+    return ListDecks(folder_);
+}
+
+std::string DeckLibrary::Named(const std::string& name) const { return DeckNamed(ListAll(), name); }
+
+std::string DeckLibrary::SameDeck(const std::string& identity, const std::string& except) const {
+    for (const DeckInfo& deck : decks_)
+        if (deck.folderName != except && DeckIdentity(deck.folder) == identity) return deck.folderName;
+    return {};
+}
+
 DeckReplacement DeckLibrary::ReplacementFor(const std::string& id) const {
     const int at = Find(id);
     if (at < 0) return {};

@@ -50,6 +50,17 @@ public:
     const std::vector<DeckInfo>& Decks() const { return decks_; }
     int Count() const { return static_cast<int>(decks_.size()); }
     int Find(const std::string& id) const;  // the deck's place now, or -1
+    // Every deck folder, those that cannot be played too (with why), for a
+    // list to show them all.
+    std::vector<DeckInfo> ListAll() const;
+    // The terminal's way of naming a deck: by the name it shows (the one in
+    // the folder that name gives, where copies share it) or, failing that,
+    // by its folder's name; "" for none.
+    std::string Named(const std::string& name) const;
+    // Is this deck here already: the deck, other than `except`, whose
+    // identity (DeckIdentity, a deck file's "id") is `identity`; "" for none.
+    // The one place the deck box, the terminal and the page ask it.
+    std::string SameDeck(const std::string& identity, const std::string& except = "") const;
 
     // ---- the choice ----
     // Reads the remembered choice and lists the decks. The deck it names

@@ -1000,26 +1000,26 @@ void OwnDecks::OpenDeckFile(const std::string& path) {
         return;
     }
     // The same deck by its identity, whatever either is called.
-    for (const DeckInfo& deck : Decks())
-        if (DeckIdentity(deck.folder) == read.manifest.id) {
-            // The question stands over the deck box, which a game hides.
-            if (app_.DeckOpen == 0 && app_.Mode != ModeMenu) {
-                Say("You have the deck \"" + deck.name + "\" already: open the deck file in the menu to keep both "
-                    "or replace it.");
-                return;
-            }
-            sameFile_ = path;
-            sameAs_ = deck.folderName;
-            confirmSel_ = 0;
-            confirm_.clear();
-            renaming_.clear();
-            if (app_.DeckOpen == 0)
-                app_.OpenDeckBox();
-            else
-                app_.PlaySFX(SfxDialog, 1, 1, 0);
-            ShowItem(library_.Find(sameAs_));
+    if (const int at = library_.Find(library_.SameDeck(read.manifest.id)); at >= 0) {
+        const DeckInfo& deck = Decks()[static_cast<std::size_t>(at)];
+        // The question stands over the deck box, which a game hides.
+        if (app_.DeckOpen == 0 && app_.Mode != ModeMenu) {
+            Say("You have the deck \"" + deck.name + "\" already: open the deck file in the menu to keep both "
+                "or replace it.");
             return;
         }
+        sameFile_ = path;
+        sameAs_ = deck.folderName;
+        confirmSel_ = 0;
+        confirm_.clear();
+        renaming_.clear();
+        if (app_.DeckOpen == 0)
+            app_.OpenDeckBox();
+        else
+            app_.PlaySFX(SfxDialog, 1, 1, 0);
+        ShowItem(at);
+        return;
+    }
     AddDeckFile(path, "");
 }
 
