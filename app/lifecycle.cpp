@@ -3,9 +3,10 @@
 #include "myapp.h"
 
 #include "../owndecks/own_decks.h"
+#include "../focus/key_focus.h"
 
 // Every field starts at zero (see the header's initialisers) except Deck.
-MyApp::MyApp() = default;
+MyApp::MyApp() : Keys(std::make_unique<KeyFocus>(*this)) {}
 MyApp::~MyApp() = default;
 
 int MyApp::OnCreate() {

@@ -16,6 +16,7 @@
 #include "../owndecks/own_decks.h"
 #include "main_web_decks.h"
 #include "myapp.h"
+#include "../focus/key_focus.h"
 
 // web/bridge.js
 extern "C" {

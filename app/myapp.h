@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "../focus/key_focus.h"
-#include "../owndecks/card_faces.h"
 #include "../framework/framework.h"
+#include "../game/card_faces.h"
 
+class KeyFocus;
 class OwnDecks;
 
 // Program-wide globals.
@@ -84,7 +84,14 @@ constexpr int PlayLeft = 3;
 constexpr int PlayRight = 5;
 constexpr int PlayDown = 8;
 constexpr int PlayAction = 10;
+// The second to fourth action keys: in the deck box they remove, rename and
+// share a deck of your own.
+constexpr int PlayAction2 = 11;
+constexpr int PlayAction3 = 12;
+constexpr int PlayAction4 = 13;
 constexpr int PlayBack = 99;
+// The pad's Back button, which a field of typing reads on its own.
+constexpr int KeyPadBack = KeyJoy0Button0 + 7;
 
 // The main menu's four small buttons, in the focus ring's Tab order.
 constexpr int FocusOff = 0;
@@ -291,7 +298,7 @@ public:
     int OverTimer = 0;
 
     // Play by keyboard and gamepad without a pointer. Null: the pointer alone.
-    std::unique_ptr<KeyFocus> Keys = std::make_unique<KeyFocus>(*this);
+    std::unique_ptr<KeyFocus> Keys;  // made with the game (lifecycle.cpp)
     // Decks of the player's own pictures; null where none can be kept.
     std::unique_ptr<OwnDecks> Own;
     // Face A or B of each card, for a deck with two faces a pair.

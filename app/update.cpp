@@ -6,6 +6,7 @@
 #include "myapp.h"
 
 #include "../owndecks/own_decks.h"
+#include "../focus/key_focus.h"
 
 #include <string>
 

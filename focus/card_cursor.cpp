@@ -5,6 +5,8 @@
 // pass). Any use of the pointer hides it again (Tick).
 #include <cstdlib>
 
+#include "key_focus.h"
+
 #include "../app/myapp.h"
 #include "../game/board.h"
 

@@ -128,7 +128,8 @@ void KeyFocus::SelectCurrentDeck() {
 
 // The arrows move the selection over the decks (in rows of four, then your
 // decks' panel, whose page follows it) and the first action key chooses;
-// the second asks to remove a deck of your own, the third for its new name, the fourth shares it. Back is the tick's
+// the second asks to remove a deck of your own, the third for its new name,
+// the fourth shares it. Back is the tick's
 // (MyApp::BackClosesBoxes).
 void KeyFocus::DeckBoxKeys() {
     const int count = app_.DeckBoxCount();
@@ -148,17 +149,17 @@ void KeyFocus::DeckBoxKeys() {
         return;
     }
     if (own && s.deckSel >= kDeckCount && s.deckSel - kDeckCount < own->Count() &&
-        app_.TakeKey(PlayAction + 1)) {
+        app_.TakeKey(PlayAction2)) {
         own->AskRemove(s.deckSel - kDeckCount);
         return;
     }
     if (own && s.deckSel >= kDeckCount && s.deckSel - kDeckCount < own->Count() &&
-        app_.TakeKey(PlayAction + 2)) {
+        app_.TakeKey(PlayAction3)) {
         own->AskRename(s.deckSel - kDeckCount);
         return;
     }
     if (own && own->CanShare() && s.deckSel >= kDeckCount && s.deckSel - kDeckCount < own->Count() &&
-        app_.TakeKey(PlayAction + 3)) {
+        app_.TakeKey(PlayAction4)) {
         own->ShareDeck(s.deckSel - kDeckCount);
         return;
     }

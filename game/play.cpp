@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "board.h"
+#include "../focus/key_focus.h"
 
 using namespace board;
 

@@ -5,6 +5,7 @@
 // too. Also LoadMenu, which enters a finished game's score in the tables and
 // saves.
 #include "../app/myapp.h"
+#include "../focus/key_focus.h"
 
 #include <string>
 

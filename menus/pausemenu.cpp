@@ -4,6 +4,7 @@
 // Keys move a selection ring between the entries, Tab (or a shoulder button)
 // also onto the deck button; the pointer works on all.
 #include "../app/myapp.h"
+#include "../focus/key_focus.h"
 
 namespace {
 

@@ -826,7 +826,7 @@ void OwnDecks::RenameBox() {
     if (answer < 0 && app_.ClickLatch == 0 && (onCancel || onOk)) {
         app_.ClickLatch = 1;
         answer = onOk ? 1 : 0;
-    } else if (answer < 0 && app_.KeyLatch == 0 && KeyDown(KeyJoy0Button0 + 7)) {
+    } else if (answer < 0 && app_.KeyLatch == 0 && KeyDown(KeyPadBack)) {
         answer = 0;  // a pad's Back: it cannot type, but it is not shut in
     }
     if (answer < 0) return;

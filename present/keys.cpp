@@ -38,17 +38,17 @@ int MyApp::PlayKey(int code) {
     case PlayAction:
         held = AnyDown({'Z', 'J', KeySpace, KeyEnter, JoyButton(0)});
         break;
-    case PlayAction + 1:
+    case PlayAction2:
         held = AnyDown({'X', 'K', KeyControl, JoyButton(1)});
         break;
-    case PlayAction + 2:
+    case PlayAction3:
         held = AnyDown({'C', 'L', KeyShift, JoyButton(2)});
         break;
-    case PlayAction + 3:
+    case PlayAction4:
         held = AnyDown({'V', 'I', JoyButton(3)});
         break;
     case PlayBack:
-        held = AnyDown({KeyEscape, KeyDelete, KeyBackspace, JoyButton(7)});
+        held = AnyDown({KeyEscape, KeyDelete, KeyBackspace, KeyPadBack});
         break;
     default:
         break;

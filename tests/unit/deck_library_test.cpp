@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "decks/import.h"
+#include "focus/key_focus.h"
 #include "harness.h"
 #include "decks/deck_library.h"
 #include "owndecks/own_decks.h"

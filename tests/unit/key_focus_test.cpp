@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game_player.h"
+#include "focus/key_focus.h"
 #include "harness.h"
 
 namespace {

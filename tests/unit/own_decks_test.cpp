@@ -13,6 +13,7 @@
 #include "decks/deck_travel.h"
 #include "decks/import.h"
 #include "decks/deck_zip.h"
+#include "focus/key_focus.h"
 #include "harness.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"
