@@ -1,12 +1,8 @@
-// The boxes drawn over the menu (credits, badge list), the deck choice (over
-// the menu or the pause panel) and the badge notices at the lower left, which
-// show in every mode. The tick calls each after the screen so they draw on
-// top; the back key that closes the boxes is handled there, not here. A deck
-// box opened by keys hands them to the keys' focus (KeyFocus).
+// The boxes drawn over the menu (credits, badge list) and the badge notices
+// at the lower left, which show in every mode. The tick calls each after the
+// screen so they draw on top; the back key that closes the boxes is handled
+// there, not here. The deck box is deck_box.cpp's.
 #include "../app/myapp.h"
-
-#include "../owndecks/own_decks.h"
-#include "../focus/key_focus.h"
 
 #include <cmath>
 
@@ -110,94 +106,6 @@ int MyApp::BadgesBox() {
         SetSize(3);
         DrawImg(ImgBadges, W / 2, H / 2, static_cast<float>(preview));
     }
-    return 0;
-}
-
-// The previews in rows of four at the top right: the eight, then yours.
-Spot MyApp::DeckPreviewAt(int i) const {
-    if (i >= kDeckCount && Own) return Own->ItemAt(i - kDeckCount);
-    return Spot{jscrw - 224 + 64.0f * static_cast<float>(i % kDecksPerRow),
-                36 + 72.0f * static_cast<float>(i / kDecksPerRow)};
-}
-
-// One opener for the pointer and the keys (which then select in it).
-int MyApp::OpenDeckBox() {
-    PlaySFX(SfxDialog, 1, 1, 0);
-    DeckOpen = 1;
-    if (Own) Own->Opened();
-    return 0;
-}
-
-// The cards change at once, in a running game too.
-int MyApp::ChooseDeck(int n) {
-    DeckOpen = 0;
-    Settings[1] = n;
-    Deck = n;
-    if (Own) Own->Forget();
-    PlaySFX(SfxDialog, 1, 1, 0);
-    LoadDeckSheet(false);
-    return 0;
-}
-
-// The deck in play's sheet into slot 1. A browser fetches the built-in decks
-// after the first only once the menu stands, and offline may not have them:
-// until the sheet is there the slot keeps what it shows, and a slot that must
-// be filled now takes the first deck's, which every level holds. Reloading
-// (the loader, at a new level), 0 while the sheet is on its way.
-int MyApp::LoadDeckSheet(bool reload) {
-    const std::string sheet = DeckSheet();
-    const AssetReach reach = ReachImg(sheet);
-    DeckSheetDue = reach != AssetReach::Here;
-    if (reach == AssetReach::Here) {
-        LoadImg(ImgDeck, sheet, 48, 64, 25, 1);
-    } else if (reload && reach == AssetReach::Coming) {
-        return 0;
-    } else if (reload || !Img[ImgDeck]) {
-        LoadImg(ImgDeck, "Deck_01", 48, 64, 25, 1);
-    }
-    if (Own) Own->LoadFacesB();
-    return 1;
-}
-
-// A deck of your own, when one is chosen, else the built-in Deck.
-std::string MyApp::DeckSheet() {
-    if (Own && Own->Chosen()) return Own->SheetName();
-    return "Deck_" + rstr(Deck, 2, "0");
-}
-
-bool MyApp::OwnDeckTint(float& r, float& g, float& b, float& a) const {
-    if (!Own || !Own->Chosen()) return false;
-    const DeckTint tint = Own->Tint();
-    r = static_cast<float>(tint.r);
-    g = static_cast<float>(tint.g);
-    b = static_cast<float>(tint.b);
-    a = tint.a;
-    return true;
-}
-
-// The eight, then your decks and the add tile after them, once you have one.
-int MyApp::DeckBoxCount() const { return kDeckCount + (Own && Own->Shown() ? Own->Items() : 0); }
-
-int MyApp::DeckBox() {
-    const float W = jscrw;
-    const bool asking = Own && Own->Confirming();
-    ResetDraw();
-    SetCol(0, 0, 0, 0.8f);
-    Rect(W - 256, 0, 256, 144);
-    SetCol(255, 255, 255, 1);
-    for (int i = 0; i < kDeckCount; ++i) {
-        const Spot at = DeckPreviewAt(i);
-        if (Button(ImgPick, at.x, at.y, i) && ClickLatch == 0 && !asking) {
-            ClickLatch = 1;
-            ChooseDeck(i + 1);
-        }
-    }
-    if (Own) Own->DrawPanel();
-    if (asking) {
-        Own->ConfirmBox();
-        return 0;
-    }
-    if (Keys && Keys->DeckBoxByKeys()) Keys->DeckBoxKeys();
     return 0;
 }
 
