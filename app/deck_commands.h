@@ -1,7 +1,8 @@
 // The terminal's deck commands: --add-deck, --list-decks, --remove-deck,
-// --rename-deck.
-// They do their work, say what they did and return the exit status; the
-// window is never opened. Desktop only (the browser has no command line).
+// --rename-deck and --export-deck. They go through the deck library like
+// the deck box, do their work, say what they did and return the exit
+// status; the window is never opened. Desktop only (the browser has no
+// command line).
 #pragma once
 
 #include <string>

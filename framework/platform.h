@@ -1,6 +1,7 @@
 // The backend interface behind the free functions of framework.h, and the
 // image and sound objects the backends hand out. Backends: desktop (GLFW,
-// OpenGL, OpenAL), headless (virtual clock, scripted input, recorded calls).
+// OpenGL, OpenAL), web (emscripten: WebGL 2, the browser's OpenAL, the
+// page's input), headless (virtual clock, scripted input, recorded calls).
 #pragma once
 
 #include <cstdint>

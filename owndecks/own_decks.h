@@ -1,9 +1,11 @@
 // Decks of your own in the game: the deck box's panel of them (pages of
 // thumbnails below the eight built-in decks, in the room no other control
-// uses, with an "add pictures" tile after them), the question before a
-// removal, and the notice that says what happened. It reads and drives the
-// deck library (deck_library.h), which keeps the decks. The game has one
-// only where decks can be kept (MyApp::Own); while no deck of your own
+// uses, with an "add pictures" tile after them and, on each deck, marks to
+// remove, rename and share it), the three questions over the box (remove a
+// deck? its new name; keep both or replace, for a deck file of a deck that
+// is here), and the notice that says what happened. It reads and drives the
+// deck library (decks/deck_library.h), which keeps the decks. The game has
+// one only where decks can be kept (MyApp::Own); while no deck of your own
 // exists the game draws and plays exactly as without it.
 #pragma once
 
