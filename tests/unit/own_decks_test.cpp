@@ -6,10 +6,13 @@
 // that is gone falls back once, saying so; drops during play are left.
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/deck_commands.h"
 #include "decks/deck_travel.h"
 #include "decks/import.h"
 #include "decks/deck_zip.h"
@@ -328,6 +331,156 @@ TEST(OwnDecks, ADeckPutInAnotherDecksPlaceTakesItsNameIdentityAndPlaceInPlay) {
     EXPECT_TRUE(g.own().Chosen());
     EXPECT_EQ(g.LastDeckSheet(), home / "decks/New/Deck-hd.png");
     EXPECT_FALSE(g.own().Replace("Old", "New", "Ancient"));  // gone already
+}
+
+}  // namespace
+
+namespace {
+
+// Every file under the decks folder, by its path there, with its bytes.
+std::map<std::string, Bytes> DecksTree(const std::string& decks) {
+    std::map<std::string, Bytes> tree;
+    if (!fs::exists(decks)) return tree;
+    for (const auto& e : fs::recursive_directory_iterator(decks))
+        if (e.is_regular_file()) tree[fs::relative(e.path(), decks).string()] = ReadFile(e.path().string());
+    return tree;
+}
+
+// One way into the decks: the deck box of a running game, or the terminal.
+struct Way {
+    virtual ~Way() = default;
+    virtual std::string Add(const std::string& path) = 0;  // what it said
+    virtual void Rename(const std::string& name, const std::string& to) = 0;
+    virtual void Remove(const std::string& name) = 0;
+    virtual void Export(const std::string& name, const std::string& file) = 0;
+};
+
+struct BoxWay : Way {
+    explicit BoxWay(const TempDir& home) : g(home) {
+        g.own().readDeckFile = [](const std::string& path) { return PeekDeckFile(path); };
+        g.own().shareDeck = [this](const std::string& folder) { return ExportDeckFile(folder, exportTo).problem; };
+    }
+    int At(const std::string& name) {
+        for (int i = 0; i < g.own().Count(); ++i)
+            if (g.own().Decks()[static_cast<std::size_t>(i)].name == name) return i;
+        return -1;
+    }
+    std::string Add(const std::string& path) override {
+        g.h.hl.drops = {path};
+        g.h.Tick(2);
+        return g.own().Notice();
+    }
+    void Rename(const std::string& name, const std::string& to) override {
+        g.own().Rename(g.own().Decks()[static_cast<std::size_t>(At(name))].folderName, to);
+    }
+    void Remove(const std::string& name) override {
+        g.h.Click(640 - 38, 38);  // the deck box
+        g.own().AskRemove(At(name));
+        g.h.Tap(KeyArrowLeft);
+        g.h.Tap(KeySpace);
+        g.h.Tap(KeyEscape);
+    }
+    void Export(const std::string& name, const std::string& file) override {
+        exportTo = file;
+        g.own().ShareDeck(At(name));
+    }
+    OwnGame g;
+    std::string exportTo;
+};
+
+struct TerminalWay : Way {
+    explicit TerminalWay(const TempDir& home) : places{home / "decks", SourcePath("data/")} {}
+    int Run(CommandLine line, std::string& said) {
+        std::string out, err;
+        const int status = RunDeckCommand(line, places, out, err);
+        said = out + err;
+        return status;
+    }
+    std::string Add(const std::string& path) override {
+        CommandLine line;
+        line.action = CommandLine::Action::AddDeck;
+        line.deckPaths = {path};
+        std::string said;
+        Run(line, said);
+        return said;
+    }
+    void Rename(const std::string& name, const std::string& to) override {
+        CommandLine line;
+        line.action = CommandLine::Action::RenameDeck;
+        line.deckName = name;
+        line.newName = to;
+        std::string said;
+        EXPECT_EQ(Run(line, said), 0) << said;
+    }
+    void Remove(const std::string& name) override {
+        CommandLine line;
+        line.action = CommandLine::Action::RemoveDeck;
+        line.deckName = name;
+        std::string said;
+        EXPECT_EQ(Run(line, said), 0) << said;
+    }
+    void Export(const std::string& name, const std::string& file) override {
+        CommandLine line;
+        line.action = CommandLine::Action::ExportDeck;
+        line.deckName = name;
+        line.exportPath = file;
+        std::string said;
+        EXPECT_EQ(Run(line, said), 0) << said;
+    }
+    DeckPlaces places;
+};
+
+// The deck box and the terminal make, name, remove and send on decks the
+// same way, because both go through the deck library: after each step of
+// the same story, the decks folders hold the same files, byte for byte,
+// and the deck files sent on are the same bytes.
+TEST(DeckWays, TheDeckBoxAndTheTerminalLeaveTheSameDecks) {
+    TempDir files;
+    const std::string pictures = PictureFolder(files, "Pets", 3);
+    const std::string pairs = PictureFolder(files, "Words", 2);
+    WriteFile(pairs + "/pairs.csv", Bytes{'1', '0', '.', 'p', 'n', 'g', ';', 'c', 'a', 't', '\n',
+                                          '1', '1', '.', 'p', 'n', 'g', ';', 'd', 'o', 'g', '\n'});
+    // A deck file made elsewhere.
+    const std::string deckFile = files / "Garden.velkdeck";
+    {
+        TempDir elsewhere;
+        DeckRequest request;
+        request.decksFolder = elsewhere / "decks";
+        request.dataRoot = SourcePath("data/");
+        request.name = "Garden";
+        const DeckReport made = MakeDeck({NoisePhoto(90, 120, 40), NoisePhoto(90, 120, 41)}, request);
+        ASSERT_TRUE(made.ok);
+        ASSERT_TRUE(ExportDeckFile(made.folder, deckFile).ok);
+    }
+    TempDir boxHome, terminalHome;
+    BoxWay box(boxHome);
+    TerminalWay terminal(terminalHome);
+    struct Step {
+        const char* what;
+        std::function<void(Way&, const std::string& out)> run;
+    } steps[] = {
+        {"add pictures", [&](Way& w, const std::string&) { EXPECT_NE(w.Add(pictures).find("New deck \"Pets\""), std::string::npos); }},
+        {"add pairs", [&](Way& w, const std::string&) { EXPECT_NE(w.Add(pairs).find("New deck \"Words\""), std::string::npos); }},
+        {"add a deck file", [&](Way& w, const std::string&) { EXPECT_NE(w.Add(deckFile).find("New deck \"Garden\""), std::string::npos); }},
+        {"the same picture folder again", [&](Way& w, const std::string&) { w.Add(pictures); }},
+        {"rename", [&](Way& w, const std::string&) { w.Rename("Pets (2)", "Été"); }},
+        {"remove", [&](Way& w, const std::string&) { w.Remove("Pets"); }},
+        {"export", [&](Way& w, const std::string& out) { w.Export("Garden", out); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run(box, files / "box.velkdeck");
+        step.run(terminal, files / "terminal.velkdeck");
+        EXPECT_TRUE(DecksTree(boxHome / "decks") == DecksTree(terminalHome / "decks")) << "the folders differ";
+    }
+    // The story did happen: a renamed deck keeps its folder, the removed one is gone.
+    const auto tree = DecksTree(boxHome / "decks");
+    ASSERT_EQ(tree.count("Pets (2)/deck.txt"), 1u);
+    const Bytes& manifest = tree.at("Pets (2)/deck.txt");
+    EXPECT_NE(std::string(manifest.begin(), manifest.end()).find("name Été\n"), std::string::npos);
+    EXPECT_EQ(tree.count("Pets/deck.txt"), 0u);
+    EXPECT_EQ(tree.count("Garden/deck.id"), 1u);
+    EXPECT_EQ(ReadFile(files / "box.velkdeck"), ReadFile(files / "terminal.velkdeck"));
 }
 
 }  // namespace
