@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "../framework/framework.h"
-#include "../game/card_faces.h"
+#include "card_faces.h"
 
 class KeyFocus;
 class OwnDecks;
