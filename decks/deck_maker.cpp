@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "card_art.h"
 #include "sheets.h"
 #include "start_thread.h"
@@ -157,28 +159,28 @@ constexpr int kLargestSheet = 5;
 // Rows filtered a step when the PNGs are deflated elsewhere.
 constexpr int kFilterBytesPerStep = 1 << 20;
 
-// A JSON string of UTF-8 text (labels are cleaned: no control characters).
-std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 bool KeepsPhoto(const PreparedPicture& p) { return !p.words && !p.photo.Empty(); }
 
+// One pair a line, so a person can read the file too; each pair is written
+// by the JSON library, keys in the order given and UTF-8 kept as it is.
 std::string PairsList(const std::vector<PreparedPicture>& a, const std::vector<PreparedPicture>& b) {
+    using Json = nlohmann::ordered_json;
     auto side = [](const PreparedPicture& p, int value, bool sideB) {
-        std::string text = std::string("{\"") + (p.words ? "words" : "picture") + "\":" + JsonString(CleanName(p.label, 1024));
-        if (KeepsPhoto(p)) text += ",\"photo\":" + JsonString(PhotoFileName(value, sideB));
-        return text + "}";
+        Json face;
+        face[p.words ? "words" : "picture"] = CleanName(p.label, 1024);
+        if (KeepsPhoto(p)) face["photo"] = PhotoFileName(value, sideB);
+        return face;
     };
     std::string out = "{\"pairs\":[";
     for (std::size_t i = 0; i < a.size(); ++i) {
         const int v = static_cast<int>(i);
-        out += std::string(i ? ",\n" : "\n") + "{\"a\":" + side(a[i], v, false) + ",\"b\":" + side(b[i], v, true) + "}";
+        Json pair;
+        pair["a"] = side(a[i], v, false);
+        pair["b"] = side(b[i], v, true);
+        out += i ? ",\n" : "\n";
+        // Labels are valid UTF-8 once cleaned; were one not, it would be
+        // mended rather than stop the deck.
+        out += pair.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
     return out + "\n]}\n";
 }

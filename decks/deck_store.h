@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+// Deck names are cleaned and compared as any name from outside is.
+#include "names.h"
+
 constexpr const char* kManifestName = "deck.txt";
 // A deck's identity where it has one of its own (deck_travel.h).
 constexpr const char* kDeckIdName = "deck.id";
@@ -96,22 +99,6 @@ RenameResult RenameDeckFolder(const std::string& decksFolder, const std::string&
 // The terminal's way: the deck found as RemoveDeck finds it.
 RenameResult RenameDeck(const std::string& decksFolder, const std::string& name, const std::string& wanted);
 
-// Text from outside made valid UTF-8 (bad bytes become U+FFFD) with control,
-// line-separating and bidirectional-override characters replaced by '_',
-// spaces at both ends trimmed, and at most maxBytes long without cutting a
-// character.
-constexpr std::size_t kMaxNameBytes = 120;
-std::string CleanName(std::string_view raw, std::size_t maxBytes = kMaxNameBytes);
-// Where the first byte of `text` that is not UTF-8 lies; npos when all is.
-std::size_t FirstBadUtf8(std::string_view text);
-// ASCII letters made small, the rest as it is: file names and keys compared
-// without their case, whatever the locale.
-std::string AsciiLower(std::string_view text);
-// CleanName in double quotes, as notes name a picture or folder.
-std::string QuotedName(std::string_view raw);
-// A deck name as a folder name that does just that: no '/', no '\\', no
-// leading '.', never empty. The result of CleanName is kept otherwise.
-std::string SafeFolderName(std::string_view name);
 // `wanted`, or "wanted (2)", "wanted (3)"... whichever no deck uses as its
 // name or folder name.
 std::string UniqueDeckName(const std::string& wanted, const std::vector<DeckInfo>& decks);
@@ -120,10 +107,6 @@ std::string NextLooseName(const std::vector<DeckInfo>& decks);
 
 // 32 lowercase hexadecimal digits: a deck's identity (deck_travel.h).
 bool IsDeckId(std::string_view id);
-
-// File names in the order a person expects: runs of digits compare by their
-// value ("2" before "10"), everything else byte by byte.
-bool NaturalLess(const std::string& a, const std::string& b);
 
 // How the store puts bytes into a new file. The real one writes, syncs and
 // closes; tests swap in one that runs out of space.

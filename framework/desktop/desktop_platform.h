@@ -13,14 +13,14 @@
 
 #include "../al/channels.h"
 #include "../files/paths.h"
-#include "../gl/renderer.h"
+#include "../gl/gl_platform.h"
 #include "../input/input_state.h"
 #include "../platform.h"
 
 struct GLFWwindow;
 class FileChooser;
 
-class DesktopPlatform : public Platform {
+class DesktopPlatform : public GlPlatform {
 public:
     DesktopPlatform();
     ~DesktopPlatform() override;
@@ -72,23 +72,10 @@ public:
     float JoyX(int index) override { return input_.JoyX(index); }
     float JoyY(int index) override { return input_.JoyY(index); }
 
+    // The drawing calls between the two go straight to the renderer (gl_platform.h).
     void BeginFrame() override;
     void EndFrame() override;
-    void SetColor(float r, float g, float b) override { renderer_.SetColor(r, g, b); }
-    void SetAlpha(float a) override { renderer_.SetAlpha(a); }
-    void DrawRect(float x, float y, float w, float h) override { renderer_.DrawRect(x, y, w, h); }
-    void DrawEllipse(float x, float y, float rx, float ry) override {
-        renderer_.DrawEllipse(x, y, rx, ry);
-    }
-    void DrawImage(const Image& image, float x, float y, float rotation, float scaleX,
-                   float scaleY, int frame) override {
-        renderer_.DrawImage(image, x, y, rotation, scaleX, scaleY, frame);
-    }
 
-    ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
-                       int flags) override {
-        return renderer_.LoadImage(path, frameWidth, frameHeight, frameCount, flags);
-    }
     SoundRef LoadSound(const std::string& path) override { return audio_.LoadSound(path); }
     ImageRef TextImage(const std::string& utf8, int pixels, int maxWidth) override;
 
@@ -123,7 +110,6 @@ private:
     void ToggleFullscreen();
 
     GLFWwindow* window_ = nullptr;
-    GlRenderer renderer_;
     bool partialShow_ = false;  // the window can show a box of the back buffer
     AlAudio audio_;
     InputState input_;

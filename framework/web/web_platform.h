@@ -14,12 +14,12 @@
 #include "../al/channels.h"
 #include <utility>
 
-#include "../gl/renderer.h"
+#include "../gl/gl_platform.h"
 #include "../input/input_state.h"
 #include "../input/touch_slots.h"
 #include "../platform.h"
 
-class WebPlatform : public Platform {
+class WebPlatform : public GlPlatform {
 public:
     WebPlatform() = default;
     ~WebPlatform() override;
@@ -59,23 +59,10 @@ public:
     float JoyX(int index) override { return input_.JoyX(index); }
     float JoyY(int index) override { return input_.JoyY(index); }
 
+    // The drawing calls between the two go straight to the renderer (gl_platform.h).
     void BeginFrame() override { renderer_.BeginFrame(width_, height_); }
     void EndFrame() override { renderer_.EndFrame(); }  // the browser shows it
-    void SetColor(float r, float g, float b) override { renderer_.SetColor(r, g, b); }
-    void SetAlpha(float a) override { renderer_.SetAlpha(a); }
-    void DrawRect(float x, float y, float w, float h) override { renderer_.DrawRect(x, y, w, h); }
-    void DrawEllipse(float x, float y, float rx, float ry) override {
-        renderer_.DrawEllipse(x, y, rx, ry);
-    }
-    void DrawImage(const Image& image, float x, float y, float rotation, float scaleX,
-                   float scaleY, int frame) override {
-        renderer_.DrawImage(image, x, y, rotation, scaleX, scaleY, frame);
-    }
 
-    ImageRef LoadImage(const std::string& path, int frameWidth, int frameHeight, int frameCount,
-                       int flags) override {
-        return renderer_.LoadImage(path, frameWidth, frameHeight, frameCount, flags);
-    }
     SoundRef LoadSound(const std::string& path) override;
     ImageRef TextImage(const std::string& utf8, int pixels, int maxWidth) override;
     int PictureLevels() override;
@@ -111,7 +98,6 @@ private:
     void SetTouchSlot0();
 
     std::string canvas_;
-    GlRenderer renderer_;
     AlAudio audio_;
     InputState input_;
     TouchSlots touches_;

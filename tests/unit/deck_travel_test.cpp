@@ -153,6 +153,47 @@ TEST(DeckTravel, DesktopToPageToPageToDesktopGivesTheSameFacesPixelForPixel) {
     }
 }
 
+// What a deck of pairs keeps of its pairs for an editor, to the byte: a
+// change in how the file is written would show here before any reader saw it.
+TEST(DeckTravel, APairsListKeepsItsBytes) {
+    auto picture = [](int seed, const std::string& label) {
+        Picture p = Smooth(seed);
+        p.label = label;
+        return PreparePicture(p);
+    };
+    auto words = [](const std::string& text) {
+        std::string problem;
+        PreparedPicture p = PrepareWords(text, problem);
+        EXPECT_EQ(problem, "") << text;
+        return p;
+    };
+    PictureChoice choice;
+    choice.AddPair(picture(0, "say \"cheese\".jpg"), words("Grüße"), 1);
+    choice.AddPair(words("кошка"), words("猫 ねこ"), 2);
+    choice.AddPair(words("\"قطة\""), picture(1, "C:\\pics\\cat\t1.png"), 3);
+    choice.AddPair(words("a\\b Γάτα"), words("ἄλφα"), 4);
+    TempDir dir;
+    DeckRequest request = RequestIn(dir / "decks");
+    request.name = "Pairs";
+    const DeckReport made = WriteDeck(std::move(choice), request);
+    ASSERT_TRUE(made.ok) << made.problem;
+    const Bytes list = ReadFile(made.folder + "/pairs.json");
+    EXPECT_EQ(std::string(list.begin(), list.end()),
+              "{\"pairs\":[\n"
+              "{\"a\":{\"picture\":\"say \\\"cheese\\\".jpg\",\"photo\":\"Photo-01a.png\"},\"b\":{\"words\":\"Grüße\"}},\n"
+              "{\"a\":{\"words\":\"кошка\"},\"b\":{\"words\":\"猫 ねこ\"}},\n"
+              "{\"a\":{\"words\":\"\\\"قطة\\\"\"},\"b\":{\"picture\":\"C:\\\\pics\\\\cat_1.png\",\"photo\":\"Photo-03b.png\"}},\n"
+              "{\"a\":{\"words\":\"a\\\\b Γάτα\"},\"b\":{\"words\":\"ἄλφα\"}}\n"
+              "]}\n");
+    // And what is read back of it is what went in.
+    const DeckFileParts parts = DeckFileOf(made.folder);
+    ASSERT_EQ(parts.manifest.pairs.size(), 4u);
+    EXPECT_EQ(parts.manifest.pairs[0].a.label, "say \"cheese\".jpg");
+    EXPECT_EQ(parts.manifest.pairs[2].a.words, "\"قطة\"");
+    EXPECT_EQ(parts.manifest.pairs[2].b.label, "C:\\pics\\cat_1.png");
+    EXPECT_EQ(parts.manifest.pairs[3].a.words, "a\\b Γάτα");
+}
+
 TEST(DeckTravel, TheTerminalWritesADeckFileWhereItSays) {
     TempDir dir;
     const std::string decks = dir / "decks";
