@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "../decks/deck_file.h"
+#include "../decklib/deck_file.h"
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine line;

@@ -1,11 +1,11 @@
 // The deck commands of the terminal (see deck_commands.h).
 #include "deck_commands.h"
 
-#include "../decks/deck_library.h"
-#include "../decks/deck_store.h"
-#include "../decks/deck_travel.h"
-#include "../decks/deck_zip.h"
-#include "../decks/import.h"
+#include "../decklib/deck_library.h"
+#include "../decklib/deck_store.h"
+#include "../decklib/deck_travel.h"
+#include "../decklib/deck_zip.h"
+#include "../decklib/import.h"
 #include "../framework/files/paths.h"
 
 namespace {

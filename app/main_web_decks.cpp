@@ -19,9 +19,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "../decks/deck_file.h"
-#include "../decks/deck_maker.h"
-#include "../decks/deck_travel.h"
+#include "../decklib/deck_file.h"
+#include "../decklib/deck_maker.h"
+#include "../decklib/deck_travel.h"
 #include "../framework/files/assets.h"
 #include "../owndecks/own_decks.h"
 #include "myapp.h"
@@ -53,7 +53,7 @@ void velkin_share_entry(const char* name, const std::uint8_t* bytes, std::size_t
 int velkin_share_end(const char* fileName, const char* deckName);
 // The thumbnail of the deck file velkin_deck_file_peek looked at.
 void velkin_deck_file_thumbnail(const std::uint8_t* bytes, std::size_t size);
-// The deck maker's PNG writer (decks/stb_impl.c).
+// The deck maker's PNG writer (decklib/stb_impl.c).
 extern int stbi_write_png_compression_level;
 extern int stbi_write_force_png_filter;
 }

@@ -26,10 +26,10 @@
 
 #include <zlib.h>
 
-#include "decks/deck_maker.h"
-#include "decks/deck_zip.h"
+#include "decklib/deck_maker.h"
+#include "decklib/deck_zip.h"
 #include "framework/files/assets.h"
-#include "decks/import.h"
+#include "decklib/import.h"
 #include "framework/pictures/picture_file.h"
 #include "tests/unit/picture_samples.h"
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "decks/deck_file.h"
-#include "decks/deck_travel.h"
-#include "decks/sheets.h"
-#include "decks/deck_zip.h"
+#include "decklib/deck_file.h"
+#include "decklib/deck_travel.h"
+#include "decklib/sheets.h"
+#include "decklib/deck_zip.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "decks/card_art.h"
-#include "decks/deck_maker.h"
+#include "decklib/card_art.h"
+#include "decklib/deck_maker.h"
 #include "framework/pictures/picture_file.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "decks/deck_store.h"
-#include "decks/pairs_file.h"
+#include "decklib/deck_store.h"
+#include "decklib/pairs_file.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "../app/myapp.h"
-#include "../decks/deck_travel.h"
+#include "../decklib/deck_travel.h"
 #include "../present/font_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // remove, rename and share it), the three questions over the box (remove a
 // deck? its new name; keep both or replace, for a deck file of a deck that
 // is here), and the notice that says what happened. It reads and drives the
-// deck library (decks/deck_library.h), which keeps the decks. The game has
+// deck library (decklib/deck_library.h), which keeps the decks. The game has
 // one only where decks can be kept (MyApp::Own); while no deck of your own
 // exists the game draws and plays exactly as without it.
 #pragma once
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../decks/deck_file.h"
-#include "../decks/deck_library.h"
+#include "../decklib/deck_file.h"
+#include "../decklib/deck_library.h"
 
 class MyApp;
 struct Spot;

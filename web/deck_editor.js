@@ -11,20 +11,20 @@
 (function () {
   'use strict';
 
-  // The game's limits (decks/pairs_file.h).
+  // The game's limits (decklib/pairs_file.h).
   const kMaxPairs = 20;
   const kMinPairs = 2;
   // A crop may zoom in this far; pictures are decoded large enough for it.
   const kMaxZoom = 4;
   const kZoomStep = 0.25;
   // A card in card units, and where the photo window sits in it
-  // (decks/card_art.cpp): the game hands its size at the largest
+  // (decklib/card_art.cpp): the game hands its size at the largest
   // cards, size(), whose level follows from the window's height.
   const kCardW = 48, kCardH = 64;
   const kBody = { x: 1.5, y: 1.5, w: 45, h: 60, r: 5 };
   const kWindow = { x: 4.5, y: 5.5, w: 39, h: 52, r: 3.5 };
   const kGround = 'rgb(228, 241, 232)';  // the face's light ground under a photo
-  // Words as the desktop sets them (decks/card_words.cpp): sizes
+  // Words as the desktop sets them (decklib/card_words.cpp): sizes
   // in pixels at the smallest cards, times the level.
   const kInk = 'rgb(40, 44, 60)';
   const kLargestPixels = 22, kSmallestPixels = 7, kStepPixels = 0.5;
@@ -267,7 +267,7 @@
 
   // ---- a spreadsheet of words ----
 
-  // As the game reads a pairs file (decks/pairs_file.cpp), every
+  // As the game reads a pairs file (decklib/pairs_file.cpp), every
   // cell a word: the first line's separator, quoted cells, an optional line
   // of column titles. {pairs: [[a, b, line]], notes} or {problem}.
   function readCsv(bytes) {

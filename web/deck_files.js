@@ -8,7 +8,7 @@
 (function () {
   'use strict';
 
-  // decks/deck_file.h
+  // decklib/deck_file.h
   const kMaxBytes = 64 * 1024 * 1024;
   const kExtension = '.velkdeck';
   const kType = 'application/x-velkin-deck';

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "decks/card_art.h"
-#include "decks/card_words.h"
+#include "decklib/card_art.h"
+#include "decklib/card_words.h"
 #include "framework/words/text_line.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "decks/deck_file.h"
-#include "decks/deck_travel.h"
-#include "decks/import.h"
-#include "decks/deck_zip.h"
+#include "decklib/deck_file.h"
+#include "decklib/deck_travel.h"
+#include "decklib/import.h"
+#include "decklib/deck_zip.h"
 #include <nlohmann/json.hpp>
 
 #include "harness.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "decks/import.h"
+#include "decklib/import.h"
 #include "focus/key_focus.h"
 #include "harness.h"
-#include "decks/deck_library.h"
+#include "decklib/deck_library.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "decks/deck_library.h"
-#include "decks/deck_maker.h"
-#include "decks/deck_travel.h"
+#include "decklib/deck_library.h"
+#include "decklib/deck_maker.h"
+#include "decklib/deck_travel.h"
 #include "framework/files/state_file.h"
 #include "harness.h"
 #include "picture_samples.h"

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "app/deck_commands.h"
-#include "decks/card_art.h"
-#include "decks/deck_travel.h"
-#include "decks/sheets.h"
+#include "decklib/card_art.h"
+#include "decklib/deck_travel.h"
+#include "decklib/sheets.h"
 #include "framework/files/assets.h"
 #include "framework/files/paths.h"
-#include "decks/import.h"
-#include "decks/card_words.h"
-#include "decks/deck_zip.h"
+#include "decklib/import.h"
+#include "decklib/card_words.h"
+#include "decklib/deck_zip.h"
 #include "harness.h"
 #include "picture_samples.h"
 

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "app/deck_commands.h"
-#include "decks/card_art.h"
-#include "decks/deck_maker.h"
-#include "decks/sheets.h"
-#include "decks/start_thread.h"
+#include "decklib/card_art.h"
+#include "decklib/deck_maker.h"
+#include "decklib/sheets.h"
+#include "decklib/start_thread.h"
 #include "framework/files/assets.h"
-#include "decks/import.h"
-#include "decks/card_words.h"
+#include "decklib/import.h"
+#include "decklib/card_words.h"
 #include "harness.h"
 #include "picture_samples.h"
 

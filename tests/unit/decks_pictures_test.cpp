@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "decks/card_art.h"
-#include "decks/deck_maker.h"
+#include "decklib/card_art.h"
+#include "decklib/deck_maker.h"
 #include "framework/pictures/picture_file.h"
 #include "harness.h"
 #include "picture_samples.h"

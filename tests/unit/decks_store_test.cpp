@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "decks/deck_maker.h"
-#include "decks/deck_store.h"
+#include "decklib/deck_maker.h"
+#include "decklib/deck_store.h"
 #include "framework/files/paths.h"
 #include "harness.h"
 #include "picture_samples.h"

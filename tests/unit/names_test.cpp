@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "decks/names.h"
+#include "decklib/names.h"
 
 namespace {
 

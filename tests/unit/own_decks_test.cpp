@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/deck_commands.h"
-#include "decks/deck_travel.h"
-#include "decks/import.h"
-#include "decks/deck_zip.h"
+#include "decklib/deck_travel.h"
+#include "decklib/import.h"
+#include "decklib/deck_zip.h"
 #include "focus/key_focus.h"
 #include "harness.h"
 #include "owndecks/own_decks.h"

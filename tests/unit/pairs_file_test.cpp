@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "decks/pairs_file.h"
+#include "decklib/pairs_file.h"
 
 namespace {
 

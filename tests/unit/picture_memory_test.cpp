@@ -9,7 +9,7 @@
 #include <atomic>
 #include <string>
 
-#include "decks/deck_maker.h"
+#include "decklib/deck_maker.h"
 #include "framework/pictures/jpeg_decode.h"
 #include "framework/pictures/memory_budget.h"
 #include "framework/pictures/picture_file.h"

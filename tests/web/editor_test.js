@@ -79,7 +79,7 @@ function lookAtSheet(p, folder, base, frame, at) {
     const bitmap = await createImageBitmap(new Blob([way.read(folder, `${base}-hd2.png`)], { type: 'image/png' }));
     const c = new OffscreenCanvas(size.width, size.height);
     const g = c.getContext('2d');
-    // The window of frame v at the largest cards (decks/card_art.cpp).
+    // The window of frame v at the largest cards (decklib/card_art.cpp).
     g.drawImage(bitmap, (frame % 5) * 192 + 18, Math.floor(frame / 5) * 256 + 22, size.width, size.height,
       0, 0, size.width, size.height);
     const d = g.getImageData(0, 0, size.width, size.height).data;
