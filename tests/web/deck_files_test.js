@@ -370,7 +370,13 @@ test('deck files shared to the installed app are shown, and added only on a yes,
   let s = await tools.waitFor(p, 'the shared deck', (t) => t.ownDecks === 1);
   assert.match(s.notice, /^New deck "Garden 庭" with 3 /);
   assert.equal(await p.evaluate(() => location.hash), '');
-  // The rest are the same deck: each asked about, at most ten in all.
+  // The rest are the same deck: each asked about, at most ten in all. The
+  // next question may open in the moment the last one closes: its closes
+  // are counted.
+  await p.evaluate(() => {
+    window.closes = 0;
+    document.getElementById('deck-file').addEventListener('close', () => { window.closes += 1; });
+  });
   let asked = 1;
   for (;;) {
     try {
@@ -379,8 +385,9 @@ test('deck files shared to the installed app are shown, and added only on a yes,
       break;
     }
     assert.equal(await dialog(p).locator('h2').innerText(), 'You have this deck');
+    const closed = await p.evaluate(() => window.closes);
     await p.keyboard.press('Escape');
-    await p.locator('#deck-file:not([open])').waitFor({ state: 'attached' });
+    await p.waitForFunction((n) => window.closes > n, closed);
     ++asked;
   }
   assert.equal(asked, 10);
