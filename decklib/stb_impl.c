@@ -1,10 +1,7 @@
-// The picture scaler and the PNG writer of the deck maker, compiled here from
-// Debian's libstb-dev headers so that they get the same sanitizers as the
-// rest. Writing goes to memory only: the deck store decides where bytes go.
-// The writer is used only where zlib is missing (see sheets.cpp).
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#include <stb_image_resize.h>
-
+// The PNG writer of the deck maker, compiled here from Debian's libstb-dev
+// header so that it gets the same sanitizers as the rest. Writing goes to
+// memory only: the deck store decides where bytes go. The writer is used
+// only where zlib is missing (see sheets.cpp).
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>

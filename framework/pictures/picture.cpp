@@ -1,5 +1,5 @@
 // The pixel steps of a deck's pictures (see picture.h). Scaling goes through
-// stb_image_resize, compiled in stb_impl.c.
+// stb_image_resize, compiled in stb_resize.c.
 #include "picture.h"
 
 #include <stb_image_resize.h>
