@@ -274,7 +274,8 @@ test('a deck link that brings no deck says why', async () => {
     assert.equal(await dialog(p).locator('.deck').isVisible(), false, c.what);
     if (c.link.startsWith('http://example.com')) assert.deepEqual(asked.filter((u) => u.includes('example.com')), []);
     await answer(p, 'OK');
-    assert.equal(await p.evaluate(() => location.hash), '', c.what);
+    // The link is let go of once its question is answered.
+    await p.waitForFunction(() => location.hash === '', null, { timeout: 5000 });
   }
   assert.equal((await tools.probe(p)).ownDecks, 0);
   // The browser's own console lines for the refused fetches are not the page's errors.
