@@ -308,9 +308,10 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_file_open(const char* path) {
 EMSCRIPTEN_KEEPALIVE const char* velkin_deck_file_peek(const char* path) {
     static std::string out;
     nlohmann::json answer = nlohmann::json::object();
-    const DeckFileRead read = ReadPageDeckFile(path ? path : "");
-    std::string problem = read.problem;
-    if (problem.empty()) problem = ChoiceFromDeckFile(read).problem;
+    OwnDecks* own = Own();
+    std::string problem = "it cannot be read";
+    static const DeckFileRead none;
+    const DeckFileRead& read = own ? own->PeekDeckFile(path ? path : "", problem) : none;
     answer["ok"] = problem.empty();
     answer["problem"] = problem;
     answer["same"] = nullptr;
@@ -318,11 +319,10 @@ EMSCRIPTEN_KEEPALIVE const char* velkin_deck_file_peek(const char* path) {
         answer["name"] = read.manifest.name;
         answer["pairs"] = read.manifest.pairs.size();
         answer["faces"] = read.manifest.faces;
-        if (OwnDecks* own = Own())
-            if (const int at = own->Library().Find(own->Library().SameDeck(read.manifest.id)); at >= 0) {
-                const DeckInfo& deck = own->Decks()[static_cast<std::size_t>(at)];
-                answer["same"] = {{"id", deck.folderName}, {"name", deck.name}};
-            }
+        if (const int at = own->Library().Find(own->Library().SameDeck(read.manifest.id)); at >= 0) {
+            const DeckInfo& deck = own->Decks()[static_cast<std::size_t>(at)];
+            answer["same"] = {{"id", deck.folderName}, {"name", deck.name}};
+        }
         const auto thumbnail = read.entries.find(read.manifest.thumbnail);
         if (thumbnail != read.entries.end())
             velkin_deck_file_thumbnail(thumbnail->second.data(), thumbnail->second.size());

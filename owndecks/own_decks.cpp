@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "../app/myapp.h"
-#include "../decklib/deck_travel.h"
 #include "../present/font_text.h"
 
 namespace {
@@ -177,7 +176,10 @@ void OwnDecks::Tick() {
     if (app_.DeckOpen == 0) {
         confirm_.clear();
         renaming_.clear();
-        sameFile_.clear();
+        if (!sameFile_.empty()) {
+            sameFile_.clear();
+            held_ = {};
+        }
     }
     // A deck file named at the start, once the menu stands.
     if (!pendingFile_.empty() && app_.Mode == ModeMenu && app_.Loading == 0 && app_.DeckOpen == 0)
@@ -988,15 +990,42 @@ void OwnDecks::MixedLine(float x, float y, const std::string& line, float advanc
 
 // ------------------------------------------------ decks that travel
 
+const OwnDecks::HeldDeckFile& OwnDecks::ReadOnce(const std::string& path) {
+    if (held_.path != path || !held_.read) {
+        held_ = {};
+        held_.path = path;
+        held_.read = std::make_shared<const DeckFileRead>(readDeckFile(path));
+    }
+    return held_;
+}
+
+const DeckFileRead& OwnDecks::PeekDeckFile(const std::string& path, std::string& problem) {
+    static const DeckFileRead none{{}, {}, "it cannot be read"};
+    if (!readDeckFile) {
+        problem = none.problem;
+        return none;
+    }
+    held_ = {};  // a question of its own: the file as it is now
+    ReadOnce(path);
+    problem = held_.read->problem;
+    if (problem.empty()) {
+        if (!held_.decoded) held_.decoded = std::make_shared<DeckFromFile>(ChoiceFromDeckFile(*held_.read));
+        problem = held_.decoded->problem;
+    }
+    return *held_.read;
+}
+
 void OwnDecks::OpenDeckFile(const std::string& path) {
     if (!readDeckFile) return;
     if (library_.Busy() || collecting_) {
         Say("Still making the last deck: open the deck file again when it is done.");
         return;
     }
-    const DeckFileRead read = readDeckFile(path);
+    held_ = {};
+    const DeckFileRead& read = *ReadOnce(path).read;
     if (!read.problem.empty()) {
         Say("The deck file cannot be opened: " + read.problem + ".");
+        held_ = {};
         return;
     }
     // The same deck by its identity, whatever either is called.
@@ -1006,6 +1035,7 @@ void OwnDecks::OpenDeckFile(const std::string& path) {
         if (app_.DeckOpen == 0 && app_.Mode != ModeMenu) {
             Say("You have the deck \"" + deck.name + "\" already: open the deck file in the menu to keep both "
                 "or replace it.");
+            held_ = {};
             return;
         }
         sameFile_ = path;
@@ -1028,12 +1058,18 @@ void OwnDecks::AddDeckFile(const std::string& path, const std::string& replaceId
         Say("Still making the last deck: open the deck file again when it is done.");
         return;
     }
+    if (!readDeckFile) return;
+    // The file as its question or the page's peek read it; read now if not.
+    ReadOnce(path);
+    const HeldDeckFile file = std::exchange(held_, {});
     std::string problem;
     DeckRequest request = Request();
     request.replaces = library_.ReplacementFor(replaceId);
     replacing_ = request.replaces.folder.empty() ? Replacing::None : Replacing::ByFile;
     if (library_.CanImport()) {
-        if (library_.StartImport({path}, std::move(request), problem)) {
+        // Its faces are decoded and the deck written on the library's thread.
+        if (library_.StartJob([read = file.read](const DeckRequest& r) { return MakeDeckFromFile(*read, r); },
+                              std::move(request), problem)) {
             SayWorking();
         } else {
             replacing_ = Replacing::None;
@@ -1041,9 +1077,8 @@ void OwnDecks::AddDeckFile(const std::string& path, const std::string& replaceId
         }
         return;
     }
-    if (!readDeckFile) return;
     // The page: its faces decoded here, the deck written a piece a tick.
-    DeckFromFile from = ChoiceFromDeckFile(readDeckFile(path));
+    DeckFromFile from = file.decoded ? std::move(*file.decoded) : ChoiceFromDeckFile(*file.read);
     if (!from.problem.empty()) {
         replacing_ = Replacing::None;
         Say("The deck file cannot be opened: " + from.problem + ".");
@@ -1113,6 +1148,9 @@ void OwnDecks::SameDeckBox() {
     if (answer < 0) return;
     const std::string path = std::exchange(sameFile_, {});
     app_.PlaySFX(SfxDialog, 1, 1, 0);
-    if (answer == 2) return;
+    if (answer == 2) {
+        held_ = {};
+        return;
+    }
     AddDeckFile(path, answer == 1 ? sameAs_ : "");
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../decklib/deck_file.h"
+#include "../decklib/deck_travel.h"
 #include "../decklib/deck_library.h"
 
 class MyApp;
@@ -120,6 +121,11 @@ public:
     // Makes it, in the place of the deck `replaceId` (its name and its
     // place in play go to the new one) or, with "", beside the others.
     void AddDeckFile(const std::string& path, const std::string& replaceId);
+    // What the page shows before it asks whether to add a deck file: the
+    // file read, checked and its faces decoded, held so that adding it
+    // afterwards reads and decodes nothing again. `problem` completes "The
+    // deck file cannot be opened: ".
+    const DeckFileRead& PeekDeckFile(const std::string& path, std::string& problem);
     // Held until the game stands in its menu (a file named at the start).
     void OpenDeckFileLater(const std::string& path) { pendingFile_ = path; }
     bool SameDeckAsked() const { return !sameFile_.empty(); }
@@ -238,6 +244,15 @@ private:
     std::string pendingFile_;      // a deck file to open once the menu stands
     std::string sameFile_;         // a deck file whose deck is here: the question's
     std::string sameAs_;           // that deck, by identity
+    // A deck file read once, from its question (or the page's peek) to the
+    // answer: what AddDeckFile makes the deck of.
+    struct HeldDeckFile {
+        std::string path;
+        std::shared_ptr<const DeckFileRead> read;
+        std::shared_ptr<DeckFromFile> decoded;  // where the page's peek decoded its faces
+    };
+    HeldDeckFile held_;
+    const HeldDeckFile& ReadOnce(const std::string& path);
     // Whose place the deck being made takes: said as replaced by a deck
     // file, or as renamed where the player edited it.
     enum class Replacing { None, ByFile, Edited } replacing_ = Replacing::None;

@@ -309,6 +309,41 @@ TEST(OwnDecks, ADeckFileOfADeckHereAsksToKeepBothOrReplaceIt) {
     EXPECT_EQ(other.own().Count(), 1);
 }
 
+// A dropped deck file is read once: the question holds what was read, so
+// the deck is made of the file as it was asked about, even if it is gone
+// by the answer.
+TEST(OwnDecks, ADeckFileIsReadOnceFromItsQuestionToItsDeck) {
+    TempDir home, files;
+    OwnGame g(home);
+    int reads = 0;
+    g.own().readDeckFile = [&reads](const std::string& path) {
+        ++reads;
+        return PeekDeckFile(path);
+    };
+    g.h.hl.drops = {PictureFolder(files, "Pets", 2)};
+    g.h.Tick();
+    ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
+    const std::string file = files / "Pets.velkdeck";
+    ASSERT_TRUE(ExportDeckFile(g.own().Decks()[0].folder, file).ok);
+
+    for (int key : {int(KeySpace), int(KeyArrowLeft)}) {  // keep both; replace
+        SCOPED_TRACE(key);
+        const std::string copy = files / "copy.velkdeck";
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        reads = 0;
+        g.h.hl.drops = {copy};
+        g.h.Tick();
+        ASSERT_TRUE(g.own().SameDeckAsked());
+        fs::remove(copy);
+        g.h.Tap(key);
+        if (key == KeyArrowLeft) g.h.Tap(KeySpace);
+        ASSERT_TRUE(g.AwaitNotice(key == KeySpace ? "New deck \"Pets (2)\"" : "The deck \"Pets\" is replaced"))
+            << g.own().Notice();
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(g.own().Count(), 2);
+    }
+}
+
 TEST(OwnDecks, ADeckPutInAnotherDecksPlaceTakesItsNameIdentityAndPlaceInPlay) {
     TempDir home, files;
     OwnGame g(home);
