@@ -31,7 +31,22 @@ int AddCommand(const CommandLine& line, const DeckPlaces& places, std::string& o
     DeckRequest request;
     request.dataRoot = places.dataRoot;
     std::string problem;
-    if (!library.StartImport(line.deckPaths, std::move(request), problem)) {
+    // A deck file is read once: asked whether its deck is here, then made.
+    std::string same;
+    bool started = false;
+    if (line.deckPaths.size() == 1 && IsDeckFileName(line.deckPaths[0])) {
+        auto read = std::make_shared<const DeckFileRead>(PeekDeckFile(line.deckPaths[0]));
+        if (!read->problem.empty()) {
+            err += "velkin: The deck file cannot be opened: " + read->problem + ".\n";
+            return 1;
+        }
+        same = library.SameDeck(read->manifest.id);
+        started = library.StartJob([read](const DeckRequest& r) { return MakeDeckFromFile(*read, r); },
+                                   std::move(request), problem);
+    } else {
+        started = library.StartImport(line.deckPaths, std::move(request), problem);
+    }
+    if (!started) {
         err += "velkin: " + problem + "\n";
         return 1;
     }
@@ -42,10 +57,8 @@ int AddCommand(const CommandLine& line, const DeckPlaces& places, std::string& o
         return 1;
     }
     // A deck file of a deck that is here: both are kept, and the player told.
-    const bool deckFile = line.deckPaths.size() == 1 && IsDeckFileName(line.deckPaths[0]);
-    if (const std::string same = deckFile ? library.SameDeck(DeckIdentity(report.folder), report.Id()) : "";
-        !same.empty())
-        err += "velkin: you had this deck already, as \"" + library.Decks()[library.Find(same)].name +
+    if (const int at = library.Find(same); at >= 0)
+        err += "velkin: you had this deck already, as \"" + library.Decks()[static_cast<std::size_t>(at)].name +
                "\"; both are kept (velkin --remove-deck removes one)\n";
     out += report.Summary() + "\n";
     out += "It is in " + report.folder + "\n";

@@ -241,7 +241,7 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_skip(const char* label, const char* proble
 
 // The deck is made from what came, with `leftOut` more files never decoded,
 // under the name the player gave ("" for "My pictures N"); with `replaceId`
-// (a deck's folder, or ""), in that deck's place, as one step: an edited
+// (a deck's identity, or ""), in that deck's place, as one step: an edited
 // deck of pairs takes the place of the one it was opened from, its name
 // and, where that one was in play, its place.
 EMSCRIPTEN_KEEPALIVE void velkin_deck_end(int leftOut, const char* name, const char* replaceId) {
@@ -258,7 +258,30 @@ EMSCRIPTEN_KEEPALIVE void velkin_deck_deflated(int token, const std::uint8_t* zl
     g_deflations.erase(it);
 }
 
-// The name the player gave the deck in the folder `id`.
+// Every deck there is, as JSON: [{"id", "folder", "name", "faces"}], for the
+// page to propose names and to open a deck of pairs again.
+EMSCRIPTEN_KEEPALIVE const char* velkin_decks_list() {
+    static std::string out;
+    nlohmann::json list = nlohmann::json::array();
+    if (OwnDecks* own = Own())
+        for (const DeckInfo& deck : own->Library().ListAll())
+            list.push_back({{"id", deck.id}, {"folder", deck.folderName}, {"name", deck.name}, {"faces", deck.faces}});
+    out = list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return out.c_str();
+}
+
+// The folder of the deck `id`, for the page to read its files; "" for none.
+EMSCRIPTEN_KEEPALIVE const char* velkin_deck_folder(const char* id) {
+    static std::string out;
+    OwnDecks* own = Own();
+    out.clear();
+    if (own && id)
+        for (const DeckInfo& deck : own->Library().ListAll())
+            if (deck.id == id) out = deck.folder;
+    return out.c_str();
+}
+
+// The name the player gave the deck `id`.
 EMSCRIPTEN_KEEPALIVE void velkin_deck_rename(const char* id, const char* name) {
     if (OwnDecks* own = Own(); own && id && name) own->Rename(id, name);
 }
@@ -321,7 +344,7 @@ EMSCRIPTEN_KEEPALIVE const char* velkin_deck_file_peek(const char* path) {
         answer["faces"] = read.manifest.faces;
         if (const int at = own->Library().Find(own->Library().SameDeck(read.manifest.id)); at >= 0) {
             const DeckInfo& deck = own->Decks()[static_cast<std::size_t>(at)];
-            answer["same"] = {{"id", deck.folderName}, {"name", deck.name}};
+            answer["same"] = {{"id", deck.id}, {"name", deck.name}};
         }
         const auto thumbnail = read.entries.find(read.manifest.thumbnail);
         if (thumbnail != read.entries.end())
@@ -331,8 +354,8 @@ EMSCRIPTEN_KEEPALIVE const char* velkin_deck_file_peek(const char* path) {
     return out.c_str();
 }
 
-// The deck file at `path` made a deck, in the place of the deck in the
-// folder `replaceId`, or with "" beside the others.
+// The deck file at `path` made a deck, in the place of the deck
+// `replaceId`, or with "" beside the others.
 EMSCRIPTEN_KEEPALIVE void velkin_deck_file_add(const char* path, const char* replaceId) {
     if (OwnDecks* own = Own(); own && path) own->AddDeckFile(path, replaceId ? replaceId : "");
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -95,11 +96,23 @@ std::vector<DeckInfo> DeckLibrary::ListAll() const {
     return ListDecks(folder_);
 }
 
-std::string DeckLibrary::Named(const std::string& name) const { return DeckNamed(ListAll(), name); }
+std::string DeckLibrary::Named(const std::string& name) const {
+    const std::vector<DeckInfo> all = ListAll();
+    const std::string folder = DeckNamed(all, name);
+    for (const DeckInfo& deck : all)
+        if (!folder.empty() && deck.folderName == folder) return deck.id;
+    return {};
+}
 
-std::string DeckLibrary::SameDeck(const std::string& identity, const std::string& except) const {
-    for (const DeckInfo& deck : decks_)
-        if (deck.folderName != except && DeckIdentity(deck.folder) == identity) return deck.folderName;
+std::string DeckLibrary::SameDeck(const std::string& identity) const {
+    return Find(identity) >= 0 ? identity : std::string();
+}
+
+std::string DeckLibrary::FolderOf(const std::string& id) const {
+    if (const int at = Find(id); at >= 0) return decks_[static_cast<std::size_t>(at)].folderName;
+    if (id.empty()) return {};
+    for (const DeckInfo& deck : ListAll())  // one that cannot be played
+        if (deck.id == id) return deck.folderName;
     return {};
 }
 
@@ -107,22 +120,24 @@ DeckReplacement DeckLibrary::ReplacementFor(const std::string& id) const {
     const int at = Find(id);
     if (at < 0) return {};
     const DeckInfo& deck = decks_[static_cast<std::size_t>(at)];
-    return {deck.folderName, DeckIdentity(deck.folder), deck.name};
+    return {deck.folderName, deck.id, deck.name};
 }
 
 bool DeckLibrary::Replace(const std::string& oldId, const std::string& newId, const std::string& name) {
     DeckReplacement old = ReplacementFor(oldId);
-    if (old.folder.empty() || Find(newId) < 0 || busy_) return false;
+    const int at = Find(newId);
+    if (old.folder.empty() || at < 0 || busy_) return false;
     old.name = name;
     std::string problem;
-    const bool done = ReplaceDeckFolder(folder_, newId, old, problem);
+    const bool done = ReplaceDeckFolder(folder_, decks_[static_cast<std::size_t>(at)].folderName, old, problem);
     Refresh();
     return done;
 }
 
 int DeckLibrary::Find(const std::string& id) const {
+    if (id.empty()) return -1;
     for (int i = 0; i < Count(); ++i)
-        if (decks_[i].folderName == id) return i;
+        if (decks_[i].id == id) return i;
     return -1;
 }
 
@@ -140,6 +155,11 @@ void DeckLibrary::Start() {
     if (Find(remembered) >= 0) {
         chosen_ = remembered;
         if (oldFile) Remember();  // moved to where it can collide with nothing
+    } else if (const auto it = std::find_if(decks_.begin(), decks_.end(),
+                                            [&](const DeckInfo& d) { return d.folderName == remembered; });
+               it != decks_.end()) {
+        chosen_ = it->id;  // remembered by its folder's name, as older games did
+        Remember();
     } else {
         rememberedGone_ = remembered;
         Remember();  // forgotten, so it is said once
@@ -173,13 +193,23 @@ void DeckLibrary::Remember() {
 }
 
 RenameResult DeckLibrary::Rename(const std::string& id, const std::string& name) {
-    RenameResult result = RenameDeckFolder(folder_, id, name);
+    const std::string folder = FolderOf(id);
+    RenameResult result;
+    if (folder.empty())
+        result.problem = "the deck is gone";
+    else
+        result = RenameDeckFolder(folder_, folder, name);
     Refresh();
     return result;
 }
 
 RemoveResult DeckLibrary::Remove(const std::string& id) {
-    RemoveResult result = RemoveDeckFolder(folder_, id);
+    const std::string folder = FolderOf(id);
+    RemoveResult result;
+    if (folder.empty())
+        result.problem = "the deck is already gone";
+    else
+        result = RemoveDeckFolder(folder_, folder);
     const bool wasChosen = !chosen_.empty() && chosen_ == id;
     Refresh();
     if (result.ok && wasChosen) {

@@ -1,8 +1,9 @@
 // Decks of your own as a library: the list of decks on disk, the choice of
 // one (remembered beside them), removal, and making a deck as a job. No
 // drawing and no game object: the deck box reads it and asks it to act.
-// Every deck is named by its identity, its folder's name, never by the name
-// it shows or its place in the list, which change under a question's feet.
+// Every deck is named by its identity (DeckInfo::id, the one its deck files
+// carry), never by the name it shows, its folder or its place in the list,
+// which change under a question's feet.
 // One job at a time; it can be cancelled, and a cancelled job leaves no deck.
 #pragma once
 
@@ -55,12 +56,11 @@ public:
     std::vector<DeckInfo> ListAll() const;
     // The terminal's way of naming a deck: by the name it shows (the one in
     // the folder that name gives, where copies share it) or, failing that,
-    // by its folder's name; "" for none.
+    // by its folder's name; its identity, "" for none.
     std::string Named(const std::string& name) const;
-    // Is this deck here already: the deck, other than `except`, whose
-    // identity (DeckIdentity, a deck file's "id") is `identity`; "" for none.
-    // The one place the deck box, the terminal and the page ask it.
-    std::string SameDeck(const std::string& identity, const std::string& except = "") const;
+    // Is this deck here already: the deck with a deck file's identity, ""
+    // for none. The one place the deck box, the terminal and the page ask it.
+    std::string SameDeck(const std::string& identity) const;
 
     // ---- the choice ----
     // Reads the remembered choice and lists the decks. The deck it names
@@ -106,6 +106,7 @@ public:
 
 private:
     void Remember();
+    std::string FolderOf(const std::string& id) const;  // "" when no deck has it
     bool Claim(DeckRequest& request, std::string& problem);
 
     std::string folder_;

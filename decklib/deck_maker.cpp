@@ -135,11 +135,6 @@ std::string NameTakenNote(const std::string& wanted, const std::string& given) {
     return "A deck named \"" + wanted + "\" exists already, so this one is \"" + given + "\".";
 }
 
-std::string DeckReport::Id() const {
-    const auto slash = folder.find_last_of('/');
-    return slash == std::string::npos ? folder : folder.substr(slash + 1);
-}
-
 std::string DeckReport::Summary() const {
     std::string text = "New deck \"" + name + "\" with " + std::to_string(pictures) +
                        (faces == 2 ? (pictures == 1 ? " pair" : " pairs") : " of your pictures") + ".";
@@ -408,6 +403,25 @@ void DeckWriting::Store() {
     const bool replacing = !replaces.folder.empty() &&
                            std::any_of(decks.begin(), decks.end(),
                                        [&](const DeckInfo& d) { return d.folderName == replaces.folder; });
+    // Its identity: the deck file's, unless a deck here has that one (both
+    // are kept, and the copy is a deck of its own), else its own.
+    auto file = [this](const std::string& name) {
+        return std::find_if(files_.begin(), files_.end(), [&](const DeckFile& f) { return f.name == name; });
+    };
+    auto idFile = file(kDeckIdName);
+    std::string id = idFile == files_.end() ? std::string() : std::string(idFile->bytes.begin(), idFile->bytes.end());
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    const bool taken = std::any_of(decks.begin(), decks.end(), [&](const DeckInfo& d) { return d.id == id; });
+    if (!IsDeckId(id) || (taken && !replacing)) {
+        const auto sheet = file(LargestName(kSheetName));
+        id = MadeHereId(folderName, sheet == files_.end() ? std::vector<std::uint8_t>() : sheet->bytes);
+        if (idFile == files_.end()) {
+            files_.push_back({kDeckIdName, {}});
+            idFile = std::prev(files_.end());
+        }
+        idFile->bytes.assign(id.begin(), id.end());
+        idFile->bytes.push_back('\n');
+    }
     std::string why;
     if (!WriteDeckFolder(request_.decksFolder, folderName, files_, writer, why, replacing ? &replaces : nullptr)) {
         if (Cancelled(request_.cancel))
@@ -428,6 +442,7 @@ void DeckWriting::Store() {
     if (replacing) info.name = LoadDeckInfo(request_.decksFolder + "/" + folderName).name;
     report_.name = info.name;
     report_.folder = request_.decksFolder + "/" + folderName;
+    report_.id = replacing ? DeckIdentity(report_.folder) : id;
     report_.pictures = info.pictures;
     report_.faces = info.faces;
 }

@@ -98,6 +98,7 @@ struct DeckReport {
     bool ok = false;
     std::string name;                // the deck made
     std::string folder;              // its folder
+    std::string id;                  // its identity in the library (DeckIdentity)
     int pictures = 0;                // the player's pictures (or pairs) in it
     int faces = 1;                   // 2: a deck of pairs of different faces
     std::vector<std::string> notes;  // skipped files, duplicates, pictures left out: sentences
@@ -107,8 +108,6 @@ struct DeckReport {
     // made under firstName.
     bool replaced = false;
     std::string firstName;
-    // The new deck's identity in the library: its folder's name.
-    std::string Id() const;
 
     // "New deck "Été 2024" with 14 of your pictures. The other 6 cards show
     // built-in pictures."

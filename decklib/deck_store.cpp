@@ -173,12 +173,58 @@ bool ParseManifest(std::string_view text, DeckInfo& info, std::string& problem) 
     return problem.empty();
 }
 
+// Two FNV-1a hashes of different starts: 128 bits, as 32 hex digits.
+std::string MadeHereId(const std::string& a, const std::vector<std::uint8_t>& b) {
+    std::uint64_t h[2] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull};
+    auto feed = [&](std::uint8_t byte) {
+        for (std::uint64_t& v : h) v = (v ^ byte) * 0x100000001b3ull;
+        h[1] = (h[1] << 7) | (h[1] >> 57);
+    };
+    for (const char c : a) feed(static_cast<std::uint8_t>(c));
+    feed(0);
+    for (const std::uint8_t c : b) feed(c);
+    static const char* const kHex = "0123456789abcdef";
+    std::string id;
+    for (const std::uint64_t v : h)
+        for (int k = 15; k >= 0; --k) id += kHex[(v >> (4 * k)) & 15];
+    return id;
+}
+
+namespace {
+
+// The identity kept in a deck's folder, or "".
+std::string KeptId(const std::string& deckFolder) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(deckFolder + "/" + kDeckIdName, bytes, 64)) return {};
+    std::string id(bytes.begin(), bytes.end());
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    return IsDeckId(id) ? id : std::string();
+}
+
+}  // namespace
+
+std::string WorkedOutIdentity(const std::string& deckFolder) {
+    const auto slash = deckFolder.find_last_of('/');
+    const std::string folderName = slash == std::string::npos ? deckFolder : deckFolder.substr(slash + 1);
+    std::vector<std::uint8_t> faces;
+    ReadWholeFile(deckFolder + "/" + LargestName(kSheetName), faces);
+    return MadeHereId(folderName, faces);
+}
+
+std::string DeckIdentity(const std::string& deckFolder) {
+    const std::string kept = KeptId(deckFolder);
+    return kept.empty() ? WorkedOutIdentity(deckFolder) : kept;
+}
+
+std::string LargestName(const char* sheet) { return std::string(sheet) + LevelSuffix(4) + ".png"; }
+
 DeckInfo LoadDeckInfo(const std::string& deckFolder) {
     DeckInfo info;
     info.folder = deckFolder;
     while (info.folder.size() > 1 && info.folder.back() == '/') info.folder.pop_back();
     const auto slash = info.folder.find_last_of('/');
     info.folderName = slash == std::string::npos ? info.folder : info.folder.substr(slash + 1);
+    info.id = DeckIdentity(info.folder);
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(info.folder + "/" + kManifestName, bytes, 4096)) {
         info.problem = "no readable deck.txt";
@@ -221,6 +267,12 @@ std::vector<DeckInfo> ListDecks(const std::string& decksFolder) {
         if (a.name != b.name) return NaturalLess(a.name, b.name);
         return a.folderName < b.folderName;
     });
+    // Two decks an older game kept both of under one identity: the later
+    // one is known by its worked-out identity, the same at every listing.
+    for (std::size_t i = 1; i < decks.size(); ++i)
+        if (std::any_of(decks.begin(), decks.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const DeckInfo& d) { return d.id == decks[i].id; }))
+            decks[i].id = WorkedOutIdentity(decks[i].folder);
     return decks;
 }
 
@@ -371,8 +423,11 @@ void CompleteReplacing(const std::string& decksFolder, const std::string& newFol
     const std::string folder = decksFolder + "/" + newFolder;
     if (IsDeckId(old.identity) && ReadStateFile(folder + "/" + kDeckIdName) != old.identity + "\n")
         WriteStateFileAtomically(folder + "/" + kDeckIdName, old.identity + "\n");
+    // The choice names the deck by its identity, which the new one takes; one
+    // an older game remembered by the old deck's folder follows it too.
     if (!old.folder.empty() && Chosen(decksFolder) == old.folder)
-        WriteStateFileAtomically(decksFolder + "/" + kChoiceFileName, newFolder + "\n");
+        WriteStateFileAtomically(decksFolder + "/" + kChoiceFileName,
+                                 (IsDeckId(old.identity) ? old.identity : newFolder) + "\n");
     if (PlainFolderName(old.folder) && old.folder != newFolder && IsFolder(decksFolder + "/" + old.folder))
         RemoveDeckFolder(decksFolder, old.folder);
     if (!old.name.empty()) RenameDeckFolder(decksFolder, newFolder, old.name);

@@ -1,8 +1,8 @@
 // Where decks of your own live on disk and how they are kept: one folder per
 // deck inside the decks folder, holding the three card sheets and three
 // thumbnails under the loader's names (Deck.png, Deck-hd.png, Deck-hd2.png,
-// Pick.png, Pick-hd.png, Pick-hd2.png) and a small manifest, deck.txt. A deck
-// folder appears whole or not at all: it is written under a hidden temporary
+// Pick.png, Pick-hd.png, Pick-hd2.png), a small manifest, deck.txt, and its
+// identity, deck.id. A deck folder appears whole or not at all: it is written under a hidden temporary
 // name, synced, then renamed. Plain POSIX calls; no window.
 #pragma once
 
@@ -47,6 +47,9 @@ struct DeckTint {
 struct DeckInfo {
     std::string folder;      // the deck's folder, full path
     std::string folderName;  // its last part
+    // Its identity: how the library, deck files and the remembered choice
+    // name it (DeckIdentity).
+    std::string id;
     std::string name;        // as the player named it (UTF-8, any script)
     int pictures = 0;        // the player's own pictures (the rest are built-in faces)
     int faces = 1;           // 2: each pair matches face A with a different face B
@@ -105,8 +108,20 @@ std::string UniqueDeckName(const std::string& wanted, const std::vector<DeckInfo
 // "My pictures N" with the first N from 1 no deck uses.
 std::string NextLooseName(const std::vector<DeckInfo>& decks);
 
-// 32 lowercase hexadecimal digits: a deck's identity (deck_travel.h).
+// A deck's identity: 32 lowercase hexadecimal digits, the same on every
+// device the deck goes to. A deck keeps it in its folder (kDeckIdName): one
+// from a deck file has that file's; one made here has one worked out from
+// its folder's name and its faces (MadeHereId). Older decks without the file
+// have the one worked out, which the library then keeps for them.
 bool IsDeckId(std::string_view id);
+std::string DeckIdentity(const std::string& deckFolder);
+// The one worked out from its folder's name and faces, kept or not.
+std::string WorkedOutIdentity(const std::string& deckFolder);
+std::string MadeHereId(const std::string& folderName, const std::vector<std::uint8_t>& largestSheet);
+// Writes `deck`'s identity into its folder, whole or not at all.
+bool KeepDeckId(const DeckInfo& deck);
+// The largest sheet's file name: "Deck-hd2.png" for kSheetName.
+std::string LargestName(const char* sheet);
 
 // How the store puts bytes into a new file. The real one writes, syncs and
 // closes; tests swap in one that runs out of space.

@@ -29,24 +29,7 @@ bool IsPng(const std::vector<std::uint8_t>& bytes) {
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
-std::string LargestName(const char* sheet) { return std::string(sheet) + LevelSuffix(4) + ".png"; }
 
-// Two FNV-1a hashes of different starts: 128 bits, as 32 hex digits.
-std::string HashId(const std::string& a, const std::vector<std::uint8_t>& b) {
-    std::uint64_t h[2] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull};
-    auto feed = [&](std::uint8_t byte) {
-        for (std::uint64_t& v : h) v = (v ^ byte) * 0x100000001b3ull;
-        h[1] = (h[1] << 7) | (h[1] >> 57);
-    };
-    for (const char c : a) feed(static_cast<std::uint8_t>(c));
-    feed(0);
-    for (const std::uint8_t c : b) feed(c);
-    static const char* const kHex = "0123456789abcdef";
-    std::string id;
-    for (const std::uint64_t v : h)
-        for (int k = 15; k >= 0; --k) id += kHex[(v >> (4 * k)) & 15];
-    return id;
-}
 
 std::vector<std::uint8_t> EncodeJpeg(const Picture& picture) {
     std::vector<std::uint8_t> out;
@@ -107,19 +90,6 @@ Picture DecodeDeckFace(const std::vector<std::uint8_t>& bytes, int maxSide, bool
     return out;
 }
 
-std::string DeckIdentity(const std::string& deckFolder) {
-    std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(deckFolder + "/" + kDeckIdName, bytes, 64)) {
-        std::string id(bytes.begin(), bytes.end());
-        while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
-        if (IsDeckId(id)) return id;
-    }
-    const auto slash = deckFolder.find_last_of('/');
-    const std::string folderName = slash == std::string::npos ? deckFolder : deckFolder.substr(slash + 1);
-    std::vector<std::uint8_t> faces;
-    ReadWholeFile(deckFolder + "/" + LargestName(kSheetName), faces);
-    return HashId(folderName, faces);
-}
 
 std::string GivenFaceName(int value, bool sideB, bool jpeg) {
     return "Face-" + TwoDigits(value + 1) + (sideB ? "b" : "a") + (jpeg ? ".jpg" : ".png");

@@ -13,11 +13,6 @@
 #include "deck_file.h"
 #include "deck_maker.h"
 
-// A deck's identity, the same on every device it goes to, is kept in its
-// folder (kDeckIdName) once it has one from a deck file; a deck made here
-// has one from its folder's name and its faces, which stay while it does.
-std::string DeckIdentity(const std::string& deckFolder);
-
 // The faces a deck file gave are kept in the deck as they came, so that the
 // deck shared again gives the same bytes, and so the same pixels everywhere:
 // "Face-01a.jpg" (value 1, face A).

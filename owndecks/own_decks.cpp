@@ -342,8 +342,7 @@ void OwnDecks::Finish(const DeckReport& report) {
     std::fflush(stdout);
     // The new deck's page is the one shown.
     if (report.ok) {
-        const auto slash = report.folder.find_last_of('/');
-        const int at = library_.Find(slash == std::string::npos ? report.folder : report.folder.substr(slash + 1));
+        const int at = library_.Find(report.id);
         OwnPanel panel;
         Panel(panel);
         if (at >= 0 && panel.perPage > 0) page_ = at / panel.perPage;
@@ -442,7 +441,7 @@ int OwnDecks::ChosenIndex() const { return library_.Find(library_.ChosenId()); }
 void OwnDecks::Choose(int i) {
     if (i < 0 || i >= Count()) return;
     app_.DeckOpen = 0;
-    library_.Choose(Decks()[i].folderName);
+    library_.Choose(Decks()[i].id);
     if (changed) changed();
     app_.PlaySFX(SfxDialog, 1, 1, 0);
     LoadSheets();
@@ -685,7 +684,7 @@ void OwnDecks::DrawPanel() {
 
 void OwnDecks::AskRemove(int i) {
     if (i < 0 || i >= Count()) return;
-    confirm_ = Decks()[i].folderName;
+    confirm_ = Decks()[i].id;
     confirmSel_ = 0;
     app_.PlaySFX(SfxDialog, 1, 1, 0);
 }
@@ -694,10 +693,10 @@ void OwnDecks::AskRename(int i) {
     if (i < 0 || i >= Count()) return;
     app_.PlaySFX(SfxDialog, 1, 1, 0);
     if (renameDeck) {
-        renameDeck(Decks()[i].folderName, Decks()[i].name);
+        renameDeck(Decks()[i].id, Decks()[i].name);
         return;
     }
-    renaming_ = Decks()[i].folderName;
+    renaming_ = Decks()[i].id;
     field_ = Decks()[i].name;
     fieldWhole_ = true;
     fieldAnswer_ = -1;
@@ -1039,7 +1038,7 @@ void OwnDecks::OpenDeckFile(const std::string& path) {
             return;
         }
         sameFile_ = path;
-        sameAs_ = deck.folderName;
+        sameAs_ = deck.id;
         confirmSel_ = 0;
         confirm_.clear();
         renaming_.clear();

@@ -565,7 +565,7 @@
   // canvas of the window's size), key (equal faces, equal keys), file or
   // source to crop it again, crop {x, y, zoom}}.
   let pairs = [];
-  let editing = '';     // the folder of the deck opened, '' for a new deck
+  let editing = '';     // the identity of the deck opened, '' for a new deck
   let changing = -1;    // the pair in the form, -1 for a new one
   let dirty = false;    // pairs changed since the deck was opened
   let making = false;   // the pairs are going to the game
@@ -1057,13 +1057,13 @@
       .sort((x, y) => (x.name || x.folder).localeCompare(y.name || y.folder));
     which.textContent = '';
     which.append(new Option('New deck', ''));
-    for (const d of pairDecks) which.append(new Option(d.name || d.folder, d.folder));
-    which.value = pairDecks.some((d) => d.folder === editing) ? editing : '';
+    for (const d of pairDecks) which.append(new Option(d.name || d.folder, d.id));
+    which.value = pairDecks.some((d) => d.id === editing) ? editing : '';
     which.disabled = making;
   }
 
-  async function sheet(folder, base) {
-    const bytes = decks().read(folder, `${base}-hd2.png`);
+  async function sheet(id, base) {
+    const bytes = decks().read(id, `${base}-hd2.png`);
     if (!bytes) throw new Error(`${base}-hd2.png is missing`);
     return createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
   }
@@ -1071,17 +1071,17 @@
   // The deck's pairs from its pairs.json: each picture is the crop the deck
   // kept of it (or, where a deck kept none, its frame's photo window), a
   // crop already, still to be moved and zoomed within what is there.
-  async function openDeck(folder) {
-    const bytes = decks().read(folder, 'pairs.json');
+  async function openDeck(id) {
+    const bytes = decks().read(id, 'pairs.json');
     if (!bytes) throw new Error('it lists no pairs');
     const listed = JSON.parse(new TextDecoder().decode(bytes)).pairs;
     if (!Array.isArray(listed) || listed.length < 1) throw new Error('it lists no pairs');
-    const sheets = await Promise.all([sheet(folder, 'Deck'), sheet(folder, 'DeckB')]);
+    const sheets = await Promise.all([sheet(id, 'Deck'), sheet(id, 'DeckB')]);
     const level = size.height / kWindow.h;
     const frameW = kCardW * level, frameH = kCardH * level;
     const wx = Math.floor(kWindow.x * level), wy = Math.floor(kWindow.y * level);
     const kept = async (s) => {
-      const bytes = s && typeof s.photo === 'string' ? decks().read(folder, s.photo) : null;
+      const bytes = s && typeof s.photo === 'string' ? decks().read(id, s.photo) : null;
       if (!bytes) return null;
       try {
         const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
@@ -1119,13 +1119,13 @@
     return out;
   }
 
-  async function chooseDeck(folder) {
+  async function chooseDeck(id) {
     if (dirty && pairs.length && !window.confirm('Leave the pairs you changed here, unsaved?')) {
       which.value = editing;
       return;
     }
     stopChanging();
-    if (!folder) {
+    if (!id) {
       editing = '';
       pairs = [];
       dirty = false;
@@ -1134,20 +1134,20 @@
       say('A new deck: add its pairs.');
       return;
     }
-    const deck = decks().decks().find((d) => d.folder === folder);
+    const deck = decks().decks().find((d) => d.id === id);
     which.disabled = true;
-    say(`Opening ${quoted(deck ? deck.name : folder)}\u2026`);
+    say(`Opening ${quoted(deck ? deck.name : id)}\u2026`);
     try {
-      pairs = await openDeck(folder);
-      editing = folder;
+      pairs = await openDeck(id);
+      editing = id;
       dirty = false;
-      nameField.value = deck && deck.name ? deck.name : folder;
+      nameField.value = deck && deck.name ? deck.name : id;
       proposal = '';
       renderList();
       say(`${quoted(nameField.value)} has ${pairs.length} pairs: change them, then save the deck.`);
     } catch (e) {
       which.value = editing;
-      say(`${quoted(deck ? deck.name : folder)} cannot be opened here: ${e.message}.`);
+      say(`${quoted(deck ? deck.name : id)} cannot be opened here: ${e.message}.`);
     } finally {
       which.disabled = making;
     }

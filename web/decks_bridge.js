@@ -443,52 +443,38 @@ mergeInto(LibraryManager.library, {
       _free(name);
       _free(why);
     },
-    // "" names the deck "My pictures N". With `replaceFolder`, the deck
+    // "" names the deck "My pictures N". With `replaceId`, the deck
     // takes that one's place (its name, and its place in play) as it is
     // written.
-    end: function (leftOut, name, replaceFolder) {
+    end: function (leftOut, name, replaceId) {
       var text = allocateUTF8(name || '');
-      var replace = allocateUTF8(replaceFolder || '');
+      var replace = allocateUTF8(replaceId || '');
       _velkin_deck_end(leftOut, text, replace);
       _free(text);
       _free(replace);
     },
-    // Names the deck in `folder` (its identity) `name`; the game says so.
-    rename: function (folder, name) {
-      var id = allocateUTF8(folder);
+    // Names the deck `deckId` `name`; the game says so.
+    rename: function (deckId, name) {
+      var id = allocateUTF8(deckId);
       var text = allocateUTF8(name);
       _velkin_deck_rename(id, text);
       _free(id);
       _free(text);
     },
-    // The decks there are, [{folder, name, faces}], for the page to propose
-    // a name and to open a deck of pairs (faces 2) again.
+    // Every deck there is, [{id, folder, name, faces}], as the game's deck
+    // library lists them, for the page to propose a name and to open a deck
+    // of pairs (faces 2) again.
     decks: function () {
-      var all = [];
-      try {
-        FS.readdir(velkinDecks.root).forEach(function (folder) {
-          if (folder[0] === '.') return;
-          var name = '', faces = 1;
-          try {
-            var manifest = FS.readFile(velkinDecks.root + '/' + folder + '/deck.txt', { encoding: 'utf8' });
-            var m = /^name (.*)$/m.exec(manifest);
-            if (m) name = m[1];
-            if (/^faces 2$/m.test(manifest)) faces = 2;
-          } catch (e) {
-            // A broken deck still takes its folder's name.
-          }
-          all.push({ folder: folder, name: name, faces: faces });
-        });
-      } catch (e) {
-        // No folder: no decks.
-      }
-      return all;
+      return JSON.parse(UTF8ToString(_velkin_decks_list()));
     },
-    // A file of the deck in `folder`, its bytes; null when it is not there.
-    read: function (folder, file) {
-      if (folder.indexOf('/') >= 0 || folder[0] === '.' || file.indexOf('/') >= 0) return null;
+    // A file of the deck `id`, its bytes; null when it is not there.
+    read: function (id, file) {
+      var p = allocateUTF8(id);
+      var folder = UTF8ToString(_velkin_deck_folder(p));
+      _free(p);
+      if (!folder || file.indexOf('/') >= 0 || file[0] === '.') return null;
       try {
-        return FS.readFile(velkinDecks.root + '/' + folder + '/' + file);
+        return FS.readFile(folder + '/' + file);
       } catch (e) {
         return null;
       }

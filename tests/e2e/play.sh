@@ -112,6 +112,8 @@ pause_and_quit() {
 
 no_panel() { [ "$(look panel)" = none ]; }
 state_is_not() { [ "$(cat "$(state_file)")" != "$1" ]; }
+# The deck in the folder named $1 is the remembered choice, by its identity.
+chosen_is() { [ -s "$run/decks/$1/deck.id" ] && grep -qxF "$(cat "$run/decks/$1/deck.id")" "$run/decks/.chosen"; }
 
 wait_state_file() {
   wait_for "${1:-20}" "the state file" test -s "$(state_file)"
@@ -666,7 +668,7 @@ scenario_owndeck() {
   shot deck-box-own
   # Your decks' panel, below the built-in box and right of the Hard button.
   click 469 184
-  wait_for 5 "the choice to be kept" grep -qxF "$name" "$run/decks/.chosen"
+  wait_for 5 "the choice to be kept" chosen_is "$name"
 
   # All three levels: the -hd files at 640x480, then 600x450 and 1240x930
   # (each size change ends the game and loads the pictures again).
@@ -842,7 +844,7 @@ scenario_pairs() {
   [ "${diff%% *}" -gt 60 ] || fail "the name looks like question marks"
 
   click 533 184
-  wait_for 5 "the choice to be kept" grep -qxF "$name" "$run/decks/.chosen"
+  wait_for 5 "the choice to be kept" chosen_is "$name"
   # shellcheck disable=SC2086
   click $NORMAL
   game_started
@@ -903,7 +905,7 @@ PY
   click $((640 - 38)) 38
   sleep 0.3
   click 469 184
-  wait_for 5 "the choice to be kept" grep -qxF "$name" "$run/decks/.chosen"
+  wait_for 5 "the choice to be kept" chosen_is "$name"
   # shellcheck disable=SC2086
   click $NORMAL
   game_started

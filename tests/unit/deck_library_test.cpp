@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "focus/key_focus.h"
 #include "harness.h"
 #include "decklib/deck_library.h"
+#include "framework/files/state_file.h"
+#include "decklib/deck_zip.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"
 
@@ -48,6 +51,9 @@ void PlantDeck(const std::string& decks, const std::string& folderName, const st
     fs::create_directories(decks);
     const std::string folder = decks + "/" + folderName;
     fs::copy(SampleDeck(), folder, fs::copy_options::recursive);
+    // A deck from before identities were kept: its own is worked out from
+    // its folder, so that copies of the sample are decks of their own.
+    fs::remove(folder + "/" + kDeckIdName);
     DeckInfo info = LoadDeckInfo(folder);
     info.name = name;
     fs::remove(folder + "/" + kManifestName);
@@ -128,12 +134,55 @@ TEST(DeckLibrary, RemovesTheDeckItIsToldOfWhenTwoShareAName) {
     DeckLibrary library(decks, nullptr, InlineRunner());
     library.Start();
     ASSERT_EQ(library.Count(), 2);
-    const RemoveResult removed = library.Remove("Foo copy");
+    const std::string copy = DeckIdentity(decks + "/Foo copy");
+    const RemoveResult removed = library.Remove(copy);
     EXPECT_TRUE(removed.ok) << removed.problem;
     EXPECT_EQ(Entries(decks), std::vector<std::string>{"Foo"});
     EXPECT_EQ(Snapshot(decks + "/Foo"), foo);
-    EXPECT_FALSE(library.Remove("Foo copy").ok);  // gone already: nothing else goes
+    EXPECT_FALSE(library.Remove(copy).ok);  // gone already: nothing else goes
     EXPECT_EQ(Snapshot(decks + "/Foo"), foo);
+}
+
+// A deck is named by one identity: the one in its folder, its deck files,
+// the report of its making and the remembered choice; no two decks share it.
+TEST(DeckLibrary, EveryDeckHasOneIdentityOfItsOwn) {
+    TempDir home, files;
+    const std::string decks = home / "decks";
+    DeckRequest request;
+    request.decksFolder = decks;
+    request.dataRoot = SourcePath("data/");
+    request.name = "Pets";
+    const DeckReport made = MakeDeck({NoisePhoto(60, 80, 21), NoisePhoto(60, 80, 22)}, request);
+    ASSERT_TRUE(made.ok) << made.problem;
+    EXPECT_EQ(ReadStateFile(made.folder + "/" + kDeckIdName), made.id + "\n");
+    const std::string file = files / "Pets.velkdeck";
+    ASSERT_TRUE(ExportDeckFile(made.folder, file).ok);
+    EXPECT_EQ(PeekDeckFile(file).manifest.id, made.id);
+
+    // Its deck file added beside it (both kept): the copy is a deck of its own.
+    request.name.clear();
+    const DeckReport copy = ImportDeck({file}, request);
+    ASSERT_TRUE(copy.ok) << copy.problem;
+    EXPECT_NE(copy.id, made.id);
+    EXPECT_EQ(DeckIdentity(made.folder), made.id);
+    EXPECT_EQ(DeckIdentity(copy.folder), copy.id);
+
+    // A folder copied by hand carries the same identity file: the later one
+    // is known by its own.
+    fs::copy(made.folder, decks + "/Pets by hand", fs::copy_options::recursive);
+    // A choice an older game remembered by the deck's folder follows it, now
+    // by its identity.
+    WriteStateFileAtomically(decks + "/" + kChoiceFileName, "Pets\n");
+    DeckLibrary library(decks, nullptr, InlineRunner());
+    library.Start();
+    ASSERT_EQ(library.Count(), 3);
+    std::set<std::string> ids;
+    for (const DeckInfo& deck : library.Decks()) ids.insert(deck.id);
+    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(library.ChosenId(), made.id);
+    EXPECT_EQ(ReadStateFile(decks + "/" + kChoiceFileName), made.id + "\n");
+    EXPECT_EQ(library.SameDeck(made.id), made.id);
+    EXPECT_EQ(library.Decks()[static_cast<std::size_t>(library.Find(made.id))].folderName, "Pets");
 }
 
 TEST(DeckLibrary, TheChoiceIsKeptWhereNoDeckNameCollides) {
@@ -145,7 +194,7 @@ TEST(DeckLibrary, TheChoiceIsKeptWhereNoDeckNameCollides) {
     {
         DeckLibrary library(decks, nullptr, InlineRunner());
         library.Start();
-        EXPECT_EQ(library.ChosenId(), "Pets");
+        EXPECT_EQ(library.ChosenId(), DeckIdentity(decks + "/Pets"));
         EXPECT_FALSE(fs::exists(decks + "/chosen"));  // moved out of the decks' way
     }
     // Now a folder of pictures called "chosen" becomes a deck, and can be the choice.
@@ -162,10 +211,10 @@ TEST(DeckLibrary, TheChoiceIsKeptWhereNoDeckNameCollides) {
     ASSERT_TRUE(library.StartImport({folder}, DeckRequest{}, problem)) << problem;
     const auto report = library.TakeOutcome();
     ASSERT_TRUE(report && report->ok) << (report ? report->problem : "no outcome");
-    ASSERT_TRUE(library.Choose("chosen"));
+    ASSERT_TRUE(library.Choose(report->id));
     DeckLibrary again(decks, nullptr, InlineRunner());
     again.Start();
-    EXPECT_EQ(again.ChosenId(), "chosen");
+    EXPECT_EQ(again.ChosenId(), DeckIdentity(decks + "/chosen"));
     EXPECT_TRUE(again.RememberedGone().empty());
 }
 
@@ -229,13 +278,13 @@ TEST(DeckLibrary, ARenameKeepsTheDeckItsFolderAndTheChoice) {
     fs::remove(decks + "/Broken/" + kManifestName);
     DeckLibrary library(decks, nullptr, InlineRunner());
     library.Start();
-    ASSERT_TRUE(library.Choose("Foo"));
+    ASSERT_TRUE(library.Choose(DeckIdentity(decks + "/Foo")));
     auto pictures = Snapshot(decks + "/Foo");
     pictures.erase(decks + "/Foo/" + kManifestName);
     const auto bar = Snapshot(decks + "/Bar");
 
     struct Case {
-        const char* id;
+        const char* folder;
         const char* wanted;
         bool ok;
         const char* name;     // the deck's name after it
@@ -251,13 +300,14 @@ TEST(DeckLibrary, ARenameKeepsTheDeckItsFolderAndTheChoice) {
         {"Broken", "x", false, nullptr, "the deck cannot be read (no readable deck.txt)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.id) + " -> " + c.wanted);
-        const RenameResult got = library.Rename(c.id, c.wanted);
+        SCOPED_TRACE(std::string(c.folder) + " -> " + c.wanted);
+        const std::string id = DeckIdentity(decks + "/" + c.folder);
+        const RenameResult got = library.Rename(id, c.wanted);
         EXPECT_EQ(got.ok, c.ok);
         EXPECT_EQ(got.problem, c.problem);
         if (c.name) {
-            ASSERT_GE(library.Find(c.id), 0);
-            EXPECT_EQ(library.Decks()[library.Find(c.id)].name, c.name);
+            ASSERT_GE(library.Find(id), 0);
+            EXPECT_EQ(library.Decks()[library.Find(id)].name, c.name);
         }
     }
     // Only the manifest changed; the other deck and the choice did not.
@@ -268,7 +318,7 @@ TEST(DeckLibrary, ARenameKeepsTheDeckItsFolderAndTheChoice) {
     EXPECT_EQ(Entries(decks + "/Foo").size(), pictures.size() + 1);  // no temporary file left
     DeckLibrary again(decks, nullptr, InlineRunner());
     again.Start();
-    EXPECT_EQ(again.ChosenId(), "Foo");
+    EXPECT_EQ(again.ChosenId(), DeckIdentity(decks + "/Foo"));
     EXPECT_EQ(again.Chosen()->name, "Bar (2)");
 
     // The terminal finds the deck by its name.
@@ -648,7 +698,7 @@ TEST(DeckNames, ANameShowsInItsOwnScriptInTheBoxTheQuestionAndTheNotice) {
     EXPECT_TRUE(Has(TextsDrawn(g.h), "おばあちゃん"));
     EXPECT_TRUE(Has(TextsDrawn(g.h), "Zoo"));
 
-    const Spot oma = g.own().ItemAt(g.own().Library().Find("Oma"));
+    const Spot oma = g.own().ItemAt(g.own().Library().Find(DeckIdentity(home / "decks/Oma")));
     g.h.Click(oma.x + 18 * oma.ring, oma.y - 26 * oma.ring);
     ASSERT_TRUE(g.own().Confirming());
     g.h.Tick();

@@ -82,7 +82,7 @@ TEST(DeckReplace, AKillAtAnyMomentLeavesTheOldDeckOrTheNewOneWhole) {
         library.Start();
         DeckRequest r = whole.Request();
         r.name = "Farm";
-        r.replaces = library.ReplacementFor("Farm");
+        r.replaces = library.ReplacementFor(DeckIdentity(whole.decks + "/Farm"));
         const auto start = std::chrono::steady_clock::now();
         const DeckReport report = MakeDeck(Photos(7), r);
         longest = std::chrono::steady_clock::now() - start;
@@ -92,7 +92,7 @@ TEST(DeckReplace, AKillAtAnyMomentLeavesTheOldDeckOrTheNewOneWhole) {
         ASSERT_EQ(library.Count(), 1);
         ASSERT_NE(library.Decks()[0].folderName, "Farm");
         newFiles = FilesOf(library.Decks()[0].folder);
-        EXPECT_EQ(library.ChosenId(), library.Decks()[0].folderName);
+        EXPECT_EQ(library.ChosenId(), identity);
     }
 
     std::mt19937 random(20261218);
@@ -113,7 +113,7 @@ TEST(DeckReplace, AKillAtAnyMomentLeavesTheOldDeckOrTheNewOneWhole) {
             DeckRequest r = scene.Request();
             r.name = "Farm";
             r.writer = &writer;
-            r.replaces = library.ReplacementFor("Farm");
+            r.replaces = library.ReplacementFor(DeckIdentity(scene.decks + "/Farm"));
             MakeDeck(Photos(7), r);
             ::_exit(0);
         }
@@ -135,7 +135,7 @@ TEST(DeckReplace, AKillAtAnyMomentLeavesTheOldDeckOrTheNewOneWhole) {
         const DeckInfo& deck = library.Decks()[0];
         EXPECT_EQ(deck.name, "Farm");
         EXPECT_EQ(DeckIdentity(deck.folder), identity);
-        EXPECT_EQ(library.ChosenId(), deck.folderName);
+        EXPECT_EQ(library.ChosenId(), identity);
         const auto files = FilesOf(deck.folder);
         if (deck.folderName == "Farm") {
             EXPECT_TRUE(files == oldFiles) << "the old deck changed";

@@ -352,20 +352,21 @@ TEST(OwnDecks, ADeckPutInAnotherDecksPlaceTakesItsNameIdentityAndPlaceInPlay) {
         g.h.Tick();
         ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
     }
-    g.own().Choose(g.own().Library().Find("Old"));
     const std::string identity = DeckIdentity(home / "decks/Old");
-    EXPECT_NE(identity, DeckIdentity(home / "decks/New"));
+    const std::string newer = DeckIdentity(home / "decks/New");
+    g.own().Choose(g.own().Library().Find(identity));
+    EXPECT_NE(identity, newer);
     // A deck keeps its identity through a rename: it stays in its folder.
-    g.own().Rename("Old", "Ancient");
+    g.own().Rename(identity, "Ancient");
     EXPECT_EQ(DeckIdentity(home / "decks/Old"), identity);
 
-    ASSERT_TRUE(g.own().Replace("Old", "New", "Ancient"));
+    ASSERT_TRUE(g.own().Replace(identity, newer, "Ancient"));
     ASSERT_EQ(g.own().Count(), 1);
     EXPECT_EQ(g.own().Decks()[0].name, "Ancient");
     EXPECT_EQ(DeckIdentity(home / "decks/New"), identity);
     EXPECT_TRUE(g.own().Chosen());
     EXPECT_EQ(g.LastDeckSheet(), home / "decks/New/Deck-hd.png");
-    EXPECT_FALSE(g.own().Replace("Old", "New", "Ancient"));  // gone already
+    EXPECT_FALSE(g.own().Replace(identity, newer, "Ancient"));  // gone already
 }
 
 }  // namespace
@@ -406,7 +407,7 @@ struct BoxWay : Way {
         return g.own().Notice();
     }
     void Rename(const std::string& name, const std::string& to) override {
-        g.own().Rename(g.own().Decks()[static_cast<std::size_t>(At(name))].folderName, to);
+        g.own().Rename(g.own().Decks()[static_cast<std::size_t>(At(name))].id, to);
     }
     void Remove(const std::string& name) override {
         g.h.Click(640 - 38, 38);  // the deck box

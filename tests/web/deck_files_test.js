@@ -116,7 +116,7 @@ async function openDeckBox(p) {
 
 // The files of every deck of your own, as the page keeps them.
 const deckFiles = (p) => p.evaluate(() => Module.velkinDecks.decks().map((d) => {
-  const manifest = Module.velkinDecks.read(d.folder, 'deck.txt');
+  const manifest = Module.velkinDecks.read(d.id, 'deck.txt');
   return `${d.folder}: ${manifest ? new TextDecoder().decode(manifest) : '?'}`;
 }));
 
@@ -220,7 +220,7 @@ test('a deck link shows the deck first, and asks before it replaces the same dec
   assert.equal(await p.evaluate(() => location.hash), '', 'the link is still in the address');
 
   // The same deck again, whatever its name now: replace it or keep both.
-  await p.evaluate(() => Module.velkinDecks.rename(Module.velkinDecks.decks()[0].folder, 'Our garden'));
+  await p.evaluate(() => Module.velkinDecks.rename(Module.velkinDecks.decks()[0].id, 'Our garden'));
   await tools.waitFor(p, 'the new name', (t) => /is named/.test(t.notice));
   await p.evaluate((hash) => { location.hash = hash; }, link);
   await dialog(p).getByRole('button', { name: 'Replace' }).waitFor();

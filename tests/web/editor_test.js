@@ -72,11 +72,11 @@ function editor(p) {
 // The colour at a share of a frame's photo window in the deck's largest
 // sheet ('Deck' faces A, 'DeckB' faces B), and how much of the window
 // is the words' dark ink.
-function lookAtSheet(p, folder, base, frame, at) {
-  return p.evaluate(async ({ folder, base, frame, at }) => {
+function lookAtSheet(p, deck, base, frame, at) {
+  return p.evaluate(async ({ deck, base, frame, at }) => {
     const way = Module.velkinDecks;
     const size = way.size();
-    const bitmap = await createImageBitmap(new Blob([way.read(folder, `${base}-hd2.png`)], { type: 'image/png' }));
+    const bitmap = await createImageBitmap(new Blob([way.read(deck, `${base}-hd2.png`)], { type: 'image/png' }));
     const c = new OffscreenCanvas(size.width, size.height);
     const g = c.getContext('2d');
     // The window of frame v at the largest cards (decklib/card_art.cpp).
@@ -87,10 +87,10 @@ function lookAtSheet(p, folder, base, frame, at) {
     for (let i = 0; i < d.length; i += 4) if (d[i] < 90 && d[i + 1] < 90 && d[i + 2] < 110) ++ink;
     const i = 4 * (Math.round(at[1] * size.height) * size.width + Math.round(at[0] * size.width));
     return { rgb: [d[i], d[i + 1], d[i + 2]], ink: ink / (d.length / 4) };
-  }, { folder, base, frame, at });
+  }, { deck, base, frame, at });
 }
 
-const pairsOf = (p, folder) => p.evaluate((f) => JSON.parse(new TextDecoder().decode(Module.velkinDecks.read(f, 'pairs.json'))), folder);
+const pairsOf = (p, deck) => p.evaluate((f) => JSON.parse(new TextDecoder().decode(Module.velkinDecks.read(f, 'pairs.json'))), deck);
 const isGreen = ([r, g, b]) => r < 90 && g > 160 && b < 110;
 
 // The share of the page in the test pictures' magenta.
@@ -149,20 +149,21 @@ test('a deck of pictures and words made in the editor is played, kept offline, a
   assert.match(s.notice, /^New deck "Animals" with 3 pairs\./);
   assert.equal(await e.dialog.isVisible(), false);
 
-  const folder = await p.evaluate(() => Module.velkinDecks.decks()[0].folder);
-  assert.deepEqual(await pairsOf(p, folder), { pairs: [
+  const first = await p.evaluate(() => Module.velkinDecks.decks()[0]);
+  const deck = first.id;
+  assert.deepEqual(await pairsOf(p, deck), { pairs: [
     { a: { picture: 'goldfish.png', photo: 'Photo-01a.png' }, b: { words: 'chat' } },
     { a: { picture: 'dog.png', photo: 'Photo-02a.png' }, b: { words: 'كلب' } },
     { a: { picture: 'fish.png', photo: 'Photo-03a.png' }, b: { words: '金魚' } },
   ] });
-  const photosOf = (f) => p.evaluate((folder) => [1, 2, 3].map((v) =>
-    Array.from(Module.velkinDecks.read(folder, `Photo-0${v}a.png`) || [])), f);
-  const photosBefore = await photosOf(folder);
+  const photosOf = (f) => p.evaluate((deck) => [1, 2, 3].map((v) =>
+    Array.from(Module.velkinDecks.read(deck, `Photo-0${v}a.png`) || [])), f);
+  const photosBefore = await photosOf(deck);
   // Where the centred crop had magenta, the moved one has the block.
   const spot = [0.75, 0.45];
-  assert.ok(isGreen((await lookAtSheet(p, folder, 'Deck', 0, spot)).rgb), 'the crop was not moved');
+  assert.ok(isGreen((await lookAtSheet(p, deck, 'Deck', 0, spot)).rgb), 'the crop was not moved');
   for (const frame of [0, 1, 2]) {
-    const { ink } = await lookAtSheet(p, folder, 'DeckB', frame, spot);
+    const { ink } = await lookAtSheet(p, deck, 'DeckB', frame, spot);
     assert.ok(ink > 0.02, `words of pair ${frame + 1}: ink ${ink}`);
   }
 
@@ -205,14 +206,16 @@ test('a deck of pictures and words made in the editor is played, kept offline, a
   assert.equal(s.ownChosen, 0, 'the edited deck is no longer the one in play');
   const after = await p.evaluate(() => Module.velkinDecks.decks());
   assert.deepEqual(after.map((d) => d.name), ['Animals']);
-  assert.notEqual(after[0].folder, folder);
-  const edited = await pairsOf(p, after[0].folder);
+  // A deck in its own place, under the identity it replaced.
+  assert.notEqual(after[0].folder, first.folder);
+  assert.equal(after[0].id, deck);
+  const edited = await pairsOf(p, deck);
   assert.deepEqual(edited.pairs.map((pair) => pair.b.words), ['chaton', 'كلب', '金魚']);
   assert.deepEqual(edited.pairs.map((pair) => pair.a.picture), ['goldfish.png', 'dog.png', 'fish.png']);
-  assert.ok(isGreen((await lookAtSheet(p, after[0].folder, 'Deck', 0, spot)).rgb), 'the crop was lost');
+  assert.ok(isGreen((await lookAtSheet(p, deck, 'Deck', 0, spot)).rgb), 'the crop was lost');
   // The pictures were opened from the crops the deck kept, not cut from its
   // framed cards: saved again untouched, they are the same pixels.
-  assert.deepEqual(await photosOf(after[0].folder), photosBefore);
+  assert.deepEqual(await photosOf(deck), photosBefore);
   await context.close();
 });
 
