@@ -118,18 +118,18 @@ std::string LineWord(int line) { return "Line " + std::to_string(line); }
 
 }  // namespace
 
-PairsFile ReadPairs(std::string_view text, const std::vector<std::string>& pictures) {
+PairsFile ReadPairs(std::string_view text, const std::vector<std::string>& pictures, const PairsReading& reading) {
     PairsFile out;
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     if (const std::size_t bad = FirstBadUtf8(text); bad != std::string_view::npos) {
-        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
-        out.problem = "No deck was made: the pairs file is not UTF-8 text (line " + std::to_string(line) +
+        const auto breaks = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n');
+        out.notUtf8Line = 1 + static_cast<int>(breaks);
+        out.problem = "No deck was made: the pairs file is not UTF-8 text (line " + std::to_string(out.notUtf8Line) +
                       "): save it from the spreadsheet as \"CSV UTF-8\".";
         return out;
     }
     std::vector<Record> records = Records(text, Separator(text));
     bool first = true;
-    int extra = 0;
     for (Record& r : records) {
         // Spreadsheets end short rows with empty cells.
         while (r.cells.size() > 2 && CleanName(r.cells.back()).empty()) r.cells.pop_back();
@@ -156,9 +156,9 @@ PairsFile ReadPairs(std::string_view text, const std::vector<std::string>& pictu
             if (s.text.empty()) {
                 out.notes.push_back(where + ": the " + std::string(which) + " side is empty.");
                 usable = false;
-            } else if (std::find(pictures.begin(), pictures.end(), s.text) != pictures.end()) {
+            } else if (!reading.allWords && std::find(pictures.begin(), pictures.end(), s.text) != pictures.end()) {
                 s.picture = true;
-            } else if (NamesAPictureFile(s.text)) {
+            } else if (!reading.allWords && NamesAPictureFile(s.text)) {
                 // A picture's name, never a path: nothing outside the folder is reached.
                 out.notes.push_back(where + ": " + QuotedName(s.text) + " is not a picture in the folder.");
                 usable = false;
@@ -173,12 +173,13 @@ PairsFile ReadPairs(std::string_view text, const std::vector<std::string>& pictu
             continue;
         }
         if (static_cast<int>(out.pairs.size()) >= kMaxPairs) {
-            ++extra;
+            ++out.leftOut;
             continue;
         }
         out.pairs.push_back(std::move(pair));
     }
-    if (extra > 0)
+    const int extra = out.leftOut;
+    if (extra > 0 && reading.noteLeftOut)
         out.notes.push_back(std::to_string(extra) + (extra == 1 ? " more pair was" : " more pairs were") +
                             " left out: a deck holds " + std::to_string(kMaxPairs) + " pairs.");
     if (static_cast<int>(out.pairs.size()) < kMinPairs)

@@ -34,8 +34,20 @@ struct PairsFile {
     std::vector<DeckPair> pairs;     // at most kMaxPairs
     std::vector<std::string> notes;  // lines left out, as sentences that name the line
     std::string problem;             // set: no deck can be made of it, and why
+    int notUtf8Line = 0;             // set: the line where the text stops being UTF-8
+    int leftOut = 0;                 // usable pairs past kMaxPairs
+};
+
+// How a list of words is read where no folder is beside it: by an editor
+// that sets the words on cards itself and keeps its own count of pairs.
+struct PairsReading {
+    // Every cell a word, one named like a picture file ("apple.jpg") too.
+    bool allWords = false;
+    // The pairs past kMaxPairs get a note of their number at the end.
+    bool noteLeftOut = true;
 };
 
 // Reads a pairs file's text. `pictures` are the names of the picture files
 // beside it (none for a spreadsheet alone: then every cell is a word).
-PairsFile ReadPairs(std::string_view text, const std::vector<std::string>& pictures);
+PairsFile ReadPairs(std::string_view text, const std::vector<std::string>& pictures,
+                    const PairsReading& reading = {});

@@ -76,4 +76,45 @@ TEST(PairsFile, AtMostTwentyPairsAndASpreadsheetAloneHasOnlyWords) {
     EXPECT_EQ(got.notes, std::vector<std::string>{"Line 1: \"cat.jpg\" is not a picture in the folder."});
 }
 
+// An editor with no folder reads the same file, every cell a word, and
+// keeps its own count of the pairs past a deck's most.
+TEST(PairsFile, ReadForAnEditorOfWords) {
+    std::string many;
+    for (int i = 1; i <= 22; ++i) many += "w" + std::to_string(i) + ",m" + std::to_string(i) + "\n";
+    const PairsReading editor{.allWords = true, .noteLeftOut = false};
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> pictures;
+        PairsReading reading;
+        std::size_t pairs;
+        std::string first;
+        std::vector<std::string> notes;
+        int leftOut;
+        int notUtf8Line;
+    } cases[] = {
+        {"picture names are words", "cat.JPG,chat\ndog.png,dog.png\nsub/x.gif,y\n", {}, editor, 3, "cat.JPG|chat@1", {}, 0, 0},
+        {"a picture beside it is a word too", "cat.jpg,chat\ncat,chat\n", {"cat.jpg"}, editor, 2, "cat.jpg|chat@1", {}, 0,
+         0},
+        {"the same words twice once, other notes kept", "x,y\ny,x\nz\n", {}, editor, 1, "x|y@1",
+         {"Line 2 is the same pair as line 1, so it is used once.", "Line 3 has 1 cell: a pair needs two."}, 0, 0},
+        {"past the most: counted, not noted", many, {}, editor, 20, "w1|m1@1", {}, 2, 0},
+        {"past the most, as the desktop notes it", many, {}, PairsReading{}, 20, "w1|m1@1",
+         {"2 more pairs were left out: a deck holds 20 pairs."}, 2, 0},
+        {"the line that is not UTF-8", "\xEF\xBB\xBF" "a,b\nc,d\n\xC3(,e\n", {}, editor, 0, "", {}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PairsFile got = ReadPairs(c.text, c.pictures, c.reading);
+        const std::vector<std::string> shown = Shown(got);
+        ASSERT_EQ(shown.size(), c.pairs);
+        if (!shown.empty()) {
+            EXPECT_EQ(shown.front(), c.first);
+        }
+        EXPECT_EQ(got.notes, c.notes);
+        EXPECT_EQ(got.leftOut, c.leftOut);
+        EXPECT_EQ(got.notUtf8Line, c.notUtf8Line);
+    }
+}
+
 }  // namespace
