@@ -11,6 +11,7 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,10 +19,13 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <numeric>
 
 #include "../decklib/deck_file.h"
 #include "../decklib/deck_maker.h"
+#include "../decklib/deck_store.h"
 #include "../decklib/deck_travel.h"
+#include "../decklib/pairs_file.h"
 #include "../framework/files/assets.h"
 #include "../owndecks/own_decks.h"
 #include "myapp.h"
@@ -39,7 +43,9 @@ void velkin_decks_rename(const char* id, const char* name);
 // off the game's thread; the stream comes back through velkin_deck_deflated
 // with `token`.
 void velkin_decks_deflate(const std::uint8_t* bytes, std::size_t size, int token);
-// web/deck_files_bridge.js: 1 when the page has its zip library.
+// web/deck_files_bridge.js: 1 when this build has the page's zip library,
+// which the page fetches when a deck file is first written (a deck file
+// opened is unpacked by the page's worker, which has it too).
 int velkin_zip_ready();
 // Entry `index` of the deck file the page put at `path`, as the page's
 // worker unpacked it (at most one byte past its listed size), made with
@@ -358,6 +364,93 @@ EMSCRIPTEN_KEEPALIVE const char* velkin_deck_file_peek(const char* path) {
 // `replaceId`, or with "" beside the others.
 EMSCRIPTEN_KEEPALIVE void velkin_deck_file_add(const char* path, const char* replaceId) {
     if (OwnDecks* own = Own(); own && path) own->AddDeckFile(path, replaceId ? replaceId : "");
+}
+
+// ---- what the page names, orders and reads as the game does ----
+
+// A spreadsheet's .csv, `size` bytes, read for the page's editor of decks of
+// pairs as the game reads a pairs file (decklib/pairs_file.h), but every cell
+// a word, as JSON: {"pairs": [[a, b, line]...], "notes": [...] (lines left
+// out), "leftOut": usable pairs past a deck's most}; or {"notUtf8": the
+// line where the text stops being UTF-8}. Too few pairs is no problem here:
+// the editor adds them to its own.
+EMSCRIPTEN_KEEPALIVE const char* velkin_words_csv(const std::uint8_t* bytes, std::size_t size) {
+    static std::string out;
+    const std::string_view text(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? size : 0);
+    nlohmann::json answer = nlohmann::json::object();
+    const PairsFile read = ReadPairs(text, {}, PairsReading{.allWords = true, .noteLeftOut = false});
+    if (read.notUtf8Line) {
+        answer["notUtf8"] = read.notUtf8Line;
+    } else {
+        nlohmann::json pairs = nlohmann::json::array();
+        for (const DeckPair& p : read.pairs) pairs.push_back({p.a.text, p.b.text, p.line});
+        answer["pairs"] = std::move(pairs);
+        answer["notes"] = read.notes;
+        answer["leftOut"] = read.leftOut;
+    }
+    out = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return out.c_str();
+}
+
+// The order of names a person expects, runs of digits by their value, as
+// the game orders the pictures of a folder (NaturalLess): given a JSON
+// array of strings, the JSON array of their indices in that order; null
+// when it is not one.
+EMSCRIPTEN_KEEPALIVE const char* velkin_natural_order(const char* namesJson) {
+    static std::string out;
+    const nlohmann::json names = nlohmann::json::parse(namesJson ? namesJson : "", nullptr, false);
+    nlohmann::json order = nullptr;
+    const auto isText = [](const nlohmann::json& n) { return n.is_string(); };
+    if (names.is_array() && std::all_of(names.begin(), names.end(), isText)) {
+        std::vector<std::string> texts;
+        for (const nlohmann::json& n : names) texts.push_back(n.get<std::string>());
+        std::vector<std::size_t> at(texts.size());
+        std::iota(at.begin(), at.end(), std::size_t{0});
+        std::stable_sort(at.begin(), at.end(),
+                         [&texts](std::size_t x, std::size_t y) { return NaturalLess(texts[x], texts[y]); });
+        order = at;
+    }
+    out = order.dump();
+    return out.c_str();
+}
+
+// The name a new deck is offered, as a JSON string, given JSON {"decks":
+// [{"name", "folder"}...] (the decks there are), "stem"}: "STEM N" with the
+// first N from 1 that no deck has as its name or folder. Without a stem,
+// "My pictures N", the name the game gives a deck it is given none for.
+// Null when the JSON is not that.
+EMSCRIPTEN_KEEPALIVE const char* velkin_loose_name(const char* json) {
+    static std::string out;
+    const nlohmann::json given = nlohmann::json::parse(json ? json : "", nullptr, false);
+    const auto text = [](const nlohmann::json& at, const char* key) {
+        const auto it = at.find(key);
+        return it != at.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    nlohmann::json name = nullptr;
+    if (given.is_object() && given.contains("decks") && given["decks"].is_array()) {
+        std::vector<DeckInfo> decks;
+        for (const nlohmann::json& d : given["decks"]) {
+            if (!d.is_object()) continue;
+            DeckInfo info;
+            info.name = text(d, "name");
+            info.folderName = text(d, "folder");
+            decks.push_back(std::move(info));
+        }
+        const std::string stem = text(given, "stem");
+        if (stem.empty()) {
+            name = NextLooseName(decks);
+        } else {
+            for (int n = 1;; ++n) {
+                const std::string candidate = stem + " " + std::to_string(n);
+                if (UniqueDeckName(candidate, decks) == candidate) {
+                    name = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    out = name.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return out.c_str();
 }
 
 }  // extern "C"

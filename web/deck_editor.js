@@ -1,371 +1,21 @@
 // The page's editor of decks of pairs: a dialog outside the game's canvas
-// (opened by a button beside the picture picker's) where a teacher makes a
-// deck whose pairs match two different faces, a picture with its word, a
-// word with its translation, a picture with another picture. Pictures come
-// from the file picker or the camera, decoded as web/own_decks.js decodes
-// them, and are cropped here to the card's 3:4 window, moved and zoomed as
-// the teacher likes; words are set with the canvas in the deck's style.
-// Words come typed, or from a spreadsheet's .csv. A deck of pairs made
-// before opens again: its pictures are taken back from its largest sheets,
-// its words from its pairs.json; saved, it takes the old one's place.
-(function () {
+// (opened by a button beside the picture picker's, web/deck_loader.js)
+// where a teacher makes a deck whose pairs match two different faces, a
+// picture with its word, a word with its translation, a picture with
+// another picture. This holds the dialog, its form of a pair and its list
+// of pairs; its parts are the words set on a card (web/editor_words.js),
+// the pictures cropped to the card's window (web/editor_crop.js), a
+// spreadsheet's .csv made into pairs (web/editor_csv.js), and the decks
+// opened again and handed to the game (web/editor_decks.js), all loaded
+// before it. Saved, a deck opened again takes the old one's place.
+(function (editor) {
   'use strict';
 
-  // The game's limits (decklib/pairs_file.h).
-  const kMaxPairs = 20;
-  const kMinPairs = 2;
-  // A crop may zoom in this far; pictures are decoded large enough for it.
-  const kMaxZoom = 4;
-  const kZoomStep = 0.25;
-  // A card in card units, and where the photo window sits in it
-  // (decklib/card_art.cpp): the game hands its size at the largest
-  // cards, size(), whose level follows from the window's height.
-  const kCardW = 48, kCardH = 64;
-  const kBody = { x: 1.5, y: 1.5, w: 45, h: 60, r: 5 };
-  const kWindow = { x: 4.5, y: 5.5, w: 39, h: 52, r: 3.5 };
-  const kGround = 'rgb(228, 241, 232)';  // the face's light ground under a photo
-  // Words as the desktop sets them (decklib/card_words.cpp): sizes
-  // in pixels at the smallest cards, times the level.
-  const kInk = 'rgb(40, 44, 60)';
-  const kLargestPixels = 22, kSmallestPixels = 7, kStepPixels = 0.5;
-  const kMaxWordChars = 200;
-  const kTooLong = 'too long to fit on a card: shorten it';
+  const { kMaxPairs, kMinPairs, kMaxZoom, kMaxWordChars, kTooLong } = editor;
+  const { setWords, freshCrop, settleCrop, cropFace, decodeFile, drawCard, pixelKey, drawArea } = editor;
 
   const decks = () => window.Module && Module.velkinDecks;
   const ready = () => !!(decks() && decks().ready);
-
-  // ---- words on a card ----
-
-  const segmenter = (granularity) =>
-    (typeof Intl === 'object' && typeof Intl.Segmenter === 'function' ? new Intl.Segmenter(undefined, { granularity }) : null);
-  const wordSegments = segmenter('word');
-  const graphemeSegments = segmenter('grapheme');
-  // Scripts written without spaces: a line may end between any two of their words.
-  const kUnspaced = /[\u0E00-\u0EFF\u1000-\u109F\u1780-\u17FF\u2E80-\u9FFF\uF900-\uFAFF\uFF66-\uFF9F]|[\u{20000}-\u{3FFFF}]/u;
-  const kBreakAfter = /[-\u2010\u2013\u2014\/\u3001\u3002\uFF0C\uFF01\uFF1F]$/u;
-  // Marks no line starts with: closing brackets, stops, commas.
-  const kNoBreakBefore = /^[\p{Pe}\p{Pf}\p{Po}]/u;
-  const kRightToLeft = /[\p{Script=Hebrew}\p{Script=Arabic}\p{Script=Syriac}\p{Script=Thaana}\p{Script=Nko}]/u;
-
-  // The text in pieces a line may end after, each with its spaces.
-  function pieces(text) {
-    const out = [];
-    let current = '', before = null;
-    if (!wordSegments) {
-      for (const c of text.split(/(\s+)/u)) {
-        if (!c) continue;
-        if (/^\s/u.test(c)) current += c;
-        else for (const ch of Array.from(c)) {
-          if (current && (/\s$/u.test(current) || kUnspaced.test(ch) || kUnspaced.test(current.slice(-1)))) {
-            out.push(current);
-            current = '';
-          }
-          current += ch;
-        }
-      }
-      if (current) out.push(current);
-      return out;
-    }
-    for (const s of wordSegments.segment(text)) {
-      const space = /^\s+$/u.test(s.segment);
-      if (current && !space && before &&
-          (before.space || (before.wordLike && s.isWordLike) || (s.isWordLike && kBreakAfter.test(before.text)) ||
-           (kUnspaced.test(before.text) && kUnspaced.test(s.segment) && !kNoBreakBefore.test(s.segment)))) {
-        out.push(current);
-        current = '';
-      }
-      current += s.segment;
-      before = { space, wordLike: s.isWordLike, text: s.segment };
-    }
-    if (current) out.push(current);
-    return out;
-  }
-
-  const graphemes = (text) => (graphemeSegments ? Array.from(graphemeSegments.segment(text), (s) => s.segment) : Array.from(text));
-
-  function inkWidth(g, text) {
-    const m = g.measureText(text);
-    return m.actualBoundingBoxLeft + m.actualBoundingBoxRight;
-  }
-
-  // Lines of the text at the context's font within `room`: between words,
-  // and inside a word too long for a line alone only where `breakWords`.
-  function lines(g, text, room, breakWords) {
-    let units = pieces(text);
-    if (breakWords) units = units.flatMap((u) => (inkWidth(g, u.trimEnd()) > room ? graphemes(u) : [u]));
-    const out = [];
-    let line = '';
-    for (const u of units) {
-      if (line.trim() && inkWidth(g, (line + u).trimEnd()) > room) {
-        out.push(line.trimEnd());
-        line = u.trimStart();
-      } else {
-        line += u;
-      }
-    }
-    if (line.trim()) out.push(line.trimEnd());
-    return out;
-  }
-
-  // Where each line goes, or null when they do not fit.
-  function placeLines(g, all, px, room, tall) {
-    const placed = [];
-    let height = 0;
-    for (const text of all) {
-      const m = g.measureText(text);
-      if (m.actualBoundingBoxLeft + m.actualBoundingBoxRight > room) return null;
-      const ascent = Math.max(m.fontBoundingBoxAscent || 0.93 * px, m.actualBoundingBoxAscent);
-      const descent = Math.max(m.fontBoundingBoxDescent || 0.24 * px, m.actualBoundingBoxDescent);
-      placed.push({ text, left: m.actualBoundingBoxLeft, width: m.actualBoundingBoxLeft + m.actualBoundingBoxRight, ascent, descent });
-      height += ascent + descent;
-    }
-    return height <= tall ? { placed, height } : null;
-  }
-
-  // `text` set in a window of `size`: centred, wrapped between words, as
-  // large as fits, dark on a clear ground. {canvas, pixels, lines,
-  // direction} or {problem}.
-  function setWords(text, size) {
-    if (!text.trim()) return { problem: 'empty' };
-    const level = size.height / kWindow.h;
-    const margin = Math.max(1, level);
-    const room = size.width - 2 * margin, tall = size.height - 2 * margin;
-    const canvas = document.createElement('canvas');
-    canvas.width = size.width;
-    canvas.height = size.height;
-    const g = canvas.getContext('2d', { willReadFrequently: true });
-    const first = /\p{L}/u.exec(text);
-    g.direction = first && kRightToLeft.test(first[0]) ? 'rtl' : 'ltr';
-    g.textAlign = 'left';
-    g.textBaseline = 'alphabetic';
-    const smallest = kSmallestPixels * level, step = kStepPixels * level;
-    // Words whole, as large as fits; a word too long for a line at every
-    // size is broken, as large as that fits.
-    for (const breakWords of [false, true]) {
-      for (let px = kLargestPixels * level; px >= smallest - 1e-6; px -= step) {
-        g.font = `bold ${px}px sans-serif`;
-        const fit = placeLines(g, lines(g, text, room, breakWords), px, room, tall);
-        if (!fit) continue;
-        g.fillStyle = kInk;
-        let y = margin + (tall - fit.height) / 2;
-        for (const line of fit.placed) {
-          g.fillText(line.text, margin + (room - line.width) / 2 + line.left, y + line.ascent);
-          y += line.ascent + line.descent;
-        }
-        return { canvas, pixels: px, lines: fit.placed.map((line) => line.text), direction: g.direction };
-      }
-    }
-    return { problem: kTooLong };
-  }
-
-  // ---- pictures ----
-
-  const clamp = (v, lo, hi) => Math.min(hi, Math.max(lo, v));
-
-  // The crop in the picture's pixels: the card's shape at its zoom about its
-  // centre, kept inside the picture.
-  function cropRect(source, crop, size) {
-    const aspect = size.width / size.height;
-    const fullW = Math.min(source.width, source.height * aspect);
-    const w = fullW / crop.zoom, h = fullW / aspect / crop.zoom;
-    const cx = clamp(crop.x * source.width, w / 2, source.width - w / 2);
-    const cy = clamp(crop.y * source.height, h / 2, source.height - h / 2);
-    return { x: cx - w / 2, y: cy - h / 2, w, h };
-  }
-  // The crop's centre kept where the picture still covers the window.
-  function settleCrop(source, crop, size) {
-    crop.zoom = clamp(crop.zoom, 1, kMaxZoom);
-    const r = cropRect(source, crop, size);
-    crop.x = (r.x + r.w / 2) / source.width;
-    crop.y = (r.y + r.h / 2) / source.height;
-  }
-
-  function canvasOf(width, height) {
-    const c = document.createElement('canvas');
-    c.width = width;
-    c.height = height;
-    return c;
-  }
-
-  // The card's picture: the crop at exactly the window's size.
-  function cropFace(source, crop, size) {
-    const face = canvasOf(size.width, size.height);
-    const g = face.getContext('2d', { willReadFrequently: true });
-    g.imageSmoothingEnabled = true;
-    g.imageSmoothingQuality = 'high';
-    const r = cropRect(source, crop, size);
-    g.drawImage(source, r.x, r.y, r.w, r.h, 0, 0, size.width, size.height);
-    return face;
-  }
-
-  async function decodeFile(file, size) {
-    if (!Module.velkinDecodePicture) return { problem: 'not a picture this browser can open' };
-    const r = await Module.velkinDecodePicture(file, { width: size.width * kMaxZoom, height: size.height * kMaxZoom });
-    if (!r.rgba) return { problem: r.problem || 'not a picture this browser can open' };
-    const source = canvasOf(r.width, r.height);
-    source.getContext('2d').putImageData(
-      new ImageData(new Uint8ClampedArray(r.rgba.buffer, r.rgba.byteOffset, r.rgba.length), r.width, r.height), 0, 0);
-    return { source };
-  }
-
-  // A card as the game draws it, the face in its window: the previews.
-  function roundedPath(g, x, y, w, h, r) {
-    g.beginPath();
-    g.moveTo(x + r, y);
-    g.arcTo(x + w, y, x + w, y + h, r);
-    g.arcTo(x + w, y + h, x, y + h, r);
-    g.arcTo(x, y + h, x, y, r);
-    g.arcTo(x, y, x + w, y, r);
-    g.closePath();
-  }
-  function drawCard(canvas, face, cssWidth) {
-    const ratio = window.devicePixelRatio || 1;
-    const w = Math.round(cssWidth * ratio), h = Math.round((cssWidth * kCardH / kCardW) * ratio);
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
-    }
-    canvas.style.width = `${cssWidth}px`;
-    canvas.style.height = `${(cssWidth * kCardH) / kCardW}px`;
-    const g = canvas.getContext('2d');
-    const u = w / kCardW;
-    g.clearRect(0, 0, w, h);
-    roundedPath(g, kBody.x * u, kBody.y * u, kBody.w * u, kBody.h * u, kBody.r * u);
-    const body = g.createLinearGradient(0, kBody.y * u, 0, (kBody.y + kBody.h) * u);
-    body.addColorStop(0, '#ffffff');
-    body.addColorStop(1, '#f3ecdc');
-    g.fillStyle = body;
-    g.fill();
-    g.lineWidth = 1.5 * u;
-    g.strokeStyle = 'rgb(41, 100, 60)';
-    g.stroke();
-    roundedPath(g, kWindow.x * u, kWindow.y * u, kWindow.w * u, kWindow.h * u, kWindow.r * u);
-    g.fillStyle = kGround;
-    g.fill();
-    if (face) {
-      g.save();
-      g.clip();
-      g.imageSmoothingQuality = 'high';
-      g.drawImage(face, kWindow.x * u, kWindow.y * u, kWindow.w * u, kWindow.h * u);
-      g.restore();
-    }
-    g.lineWidth = u;
-    g.strokeStyle = 'rgba(63, 154, 92, 0.45)';
-    g.stroke();
-  }
-
-  // Two faces are one when their pixels are.
-  function pixelKey(face) {
-    const d = face.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, face.width, face.height).data;
-    let h1 = 0x811c9dc5, h2 = 0;
-    for (let i = 0; i < d.length; ++i) {
-      h1 = Math.imul(h1 ^ d[i], 0x01000193);
-      h2 = (h2 * 31 + d[i]) | 0;
-    }
-    return `p:${(h1 >>> 0).toString(16)}:${(h2 >>> 0).toString(16)}`;
-  }
-
-  // ---- a spreadsheet of words ----
-
-  // As the game reads a pairs file (decklib/pairs_file.cpp), every
-  // cell a word: the first line's separator, quoted cells, an optional line
-  // of column titles. {pairs: [[a, b, line]], notes} or {problem}.
-  function readCsv(bytes) {
-    let text;
-    try {
-      text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-    } catch (e) {
-      return { problem: 'The file is not UTF-8 text: save it from the spreadsheet as "CSV UTF-8".' };
-    }
-    if (text.charCodeAt(0) === 0xfeff) text = text.slice(1);
-    const kinds = ['\t', ';', ','];
-    const counts = [0, 0, 0];
-    let quoted = false;
-    for (const c of text) {
-      if (c === '"') quoted = !quoted;
-      if (quoted) continue;
-      if (c === '\n' || c === '\r') break;
-      const k = kinds.indexOf(c);
-      if (k >= 0) ++counts[k];
-    }
-    let separator = kinds[counts.findIndex((n) => n === 1)];
-    if (!separator) {
-      let best = 2;
-      for (let k = 2; k >= 0; --k) if (counts[k] >= counts[best] && counts[k] > 0) best = k;
-      separator = kinds[best];
-    }
-    const records = [];
-    let record = { cells: [], line: 1 }, cell = '', wasQuoted = false, line = 1;
-    quoted = false;
-    const endCell = () => {
-      record.cells.push(cell);
-      cell = '';
-      wasQuoted = false;
-    };
-    const endRecord = () => {
-      endCell();
-      records.push(record);
-      record = { cells: [], line };
-    };
-    for (let i = 0; i < text.length; ++i) {
-      const c = text[i];
-      if (quoted) {
-        if (c === '"' && text[i + 1] === '"') {
-          cell += '"';
-          ++i;
-        } else if (c === '"') {
-          quoted = false;
-        } else {
-          if (c === '\n') ++line;
-          cell += c;
-        }
-      } else if (c === '"' && cell === '' && !wasQuoted) {
-        quoted = wasQuoted = true;
-      } else if (c === separator) {
-        endCell();
-      } else if (c === '\r' && text[i + 1] === '\n') {
-        continue;
-      } else if (c === '\n' || c === '\r') {
-        ++line;
-        endRecord();
-      } else {
-        cell += c;
-      }
-    }
-    if (cell !== '' || record.cells.length || wasQuoted) endRecord();
-
-    const clean = (s) => s.replace(/[\u0000-\u001f\u007f]/g, ' ').replace(/\s+/gu, ' ').trim();
-    const titles = [['front', 'back'], ['face a', 'face b'], ['side a', 'side b'], ['a', 'b'], ['picture', 'word'],
-      ['image', 'word'], ['picture', 'name'], ['image', 'text'], ['word', 'translation'], ['question', 'answer'],
-      ['term', 'definition'], ['first', 'second']];
-    const out = { pairs: [], notes: [] };
-    let first = true, extra = 0;
-    for (const r of records) {
-      while (r.cells.length > 2 && !clean(r.cells[r.cells.length - 1])) r.cells.pop();
-      if (r.cells.every((c) => !clean(c))) continue;
-      if (first) {
-        first = false;
-        const [a, b] = r.cells.map((c) => clean(c).toLowerCase());
-        if (r.cells.length === 2 && titles.some(([x, y]) => (a === x && b === y) || (a === y && b === x))) continue;
-      }
-      if (r.cells.length !== 2) {
-        out.notes.push(`Line ${r.line} has ${r.cells.length} ${r.cells.length === 1 ? 'cell' : 'cells'}: a pair needs two.`);
-        continue;
-      }
-      const [a, b] = r.cells.map((c) => Array.from(clean(c)).slice(0, kMaxWordChars).join(''));
-      if (!a || !b) {
-        out.notes.push(`Line ${r.line}: the ${a ? 'second' : 'first'} side is empty.`);
-        continue;
-      }
-      const same = out.pairs.find(([x, y]) => (x === a && y === b) || (x === b && y === a));
-      if (same) {
-        out.notes.push(`Line ${r.line} is the same pair as line ${same[2]}, so it is used once.`);
-        continue;
-      }
-      out.pairs.push([a, b, r.line]);
-    }
-    return out;
-  }
 
   // ---- the dialog ----
 
@@ -374,7 +24,6 @@
   // yellow ring on the focused control. The page is the game's, with no
   // scrolling or selection: the dialog takes both back for itself.
   style.textContent = `
-    #pair-deck { left: 94px; padding: 8px; }  /* a corner button (web/own_decks.js) */
     #pair-editor { box-sizing: border-box; width: min(900px, calc(100vw - 16px)); max-width: none;
                    max-height: calc(100vh - 16px); max-height: calc(100dvh - 16px); padding: 0; border: 0;
                    border-radius: 10px; background: #2c2c5c; color: #f0f0ff; font: 16px/1.4 sans-serif;
@@ -456,17 +105,7 @@
     }`;
   document.head.appendChild(style);
 
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.id = 'pair-deck';
-  button.className = 'corner-button';
-  button.title = 'Make a deck of pairs';
-  button.setAttribute('aria-label', 'Make a deck of pairs');
-  button.hidden = true;
-  button.innerHTML = '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2" ' +
-    'stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" focusable="false">' +
-    '<rect x="2" y="5" width="9" height="13" rx="1.5"/><rect x="13" y="5" width="9" height="13" rx="1.5"/>' +
-    '<path d="M4.5 14l2-3 2 3M15.5 10h4M15.5 13h3"/></svg>';
+  const button = document.getElementById('pair-deck');
 
   const sideHtml = (s, which) => `
     <fieldset class="side" data-side="${s}" aria-describedby="pe-${s}-problem">
@@ -541,7 +180,7 @@
       <div class="answers"><button type="button" class="cancel">Close</button>
         <button type="button" class="save go" aria-describedby="pe-save-why">Make the deck</button></div>
     </div>`;
-  document.body.append(button, dialog);
+  document.body.append(dialog);
 
   const $ = (selector, within = dialog) => within.querySelector(selector);
   const which = $('#pe-which');
@@ -571,7 +210,6 @@
   let making = false;   // the pairs are going to the game
   let size = { width: 156, height: 208 };
 
-  const freshCrop = () => ({ x: 0.5, y: 0.5, zoom: 1 });
   // The form's two faces as they are being made.
   const drafts = ['a', 'b'].map((s, i) => ({
     s, which: i === 0 ? 'first' : 'second', kind: i === 0 ? 'picture' : 'words',
@@ -594,13 +232,7 @@
     proposal = name;
     nameField.value = name;
   }
-  function looseName() {
-    const taken = decks().decks();
-    for (let n = 1; ; ++n) {
-      const name = `My pairs ${n}`;
-      if (!taken.some((d) => d.name === name || d.folder === name)) return name;
-    }
-  }
+  const looseName = () => decks().looseName('My pairs');
 
   // ---- the list of pairs ----
 
@@ -733,61 +365,12 @@
       if (d.source) {
         settleCrop(d.source, d.crop, size);
         face = cropFace(d.source, d.crop, size);
-        drawArea(d);
+        drawArea(d, size);
       }
     }
     const compact = window.innerWidth < 520 || window.innerHeight < 520;
     drawCard($('.preview', d.box), face, compact ? 90 : 120);
     return face;
-  }
-
-  function drawArea(d) {
-    const area = $('.area', d.box);
-    const src = d.source;
-    const room = Math.max(120, Math.min(280, $('.edit', d.box).clientWidth || 240));
-    const tall = window.innerHeight < 520 ? 150 : 240;
-    const scale = Math.min(room / src.width, tall / src.height);
-    const cssW = Math.round(src.width * scale), cssH = Math.round(src.height * scale);
-    const ratio = window.devicePixelRatio || 1;
-    area.width = Math.round(cssW * ratio);
-    area.height = Math.round(cssH * ratio);
-    area.style.width = `${cssW}px`;
-    area.style.height = `${cssH}px`;
-    d.scale = cssW / src.width;
-    const g = area.getContext('2d');
-    const k = area.width / src.width;
-    g.imageSmoothingQuality = 'high';
-    g.drawImage(src, 0, 0, area.width, area.height);
-    const r = cropRect(src, d.crop, size);
-    // What the card leaves out, dimmed; the card's window, framed.
-    g.fillStyle = 'rgba(0, 0, 20, 0.6)';
-    g.beginPath();
-    g.rect(0, 0, area.width, area.height);
-    g.rect(r.x * k, r.y * k, r.w * k, r.h * k);
-    g.fill('evenodd');
-    g.lineWidth = 2 * ratio;
-    g.strokeStyle = '#000';
-    g.strokeRect(r.x * k - ratio, r.y * k - ratio, r.w * k + 2 * ratio, r.h * k + 2 * ratio);
-    g.strokeStyle = '#ffff00';
-    g.strokeRect(r.x * k + ratio, r.y * k + ratio, r.w * k - 2 * ratio, r.h * k - 2 * ratio);
-    const zoom = $(`#pe-${d.s}-zoom`);
-    zoom.value = String(d.crop.zoom);
-    zoom.setAttribute('aria-valuetext', `${Math.round(d.crop.zoom * 100)}%`);
-    $('.zoom-out', d.box).disabled = d.crop.zoom <= 1;
-    $('.zoom-in', d.box).disabled = d.crop.zoom >= kMaxZoom;
-  }
-
-  function moveCrop(d, dx, dy) {
-    if (!d.source) return;
-    const r = cropRect(d.source, d.crop, size);
-    d.crop.x = (r.x + r.w / 2 + dx) / d.source.width;
-    d.crop.y = (r.y + r.h / 2 + dy) / d.source.height;
-    renderFace(d);
-  }
-  function zoomCrop(d, zoom) {
-    if (!d.source) return;
-    d.crop.zoom = clamp(zoom, 1, kMaxZoom);
-    renderFace(d);
   }
 
   async function takePicture(d, file) {
@@ -830,53 +413,7 @@
         takePicture(d, file);
       });
     }
-    const zoom = $(`#pe-${d.s}-zoom`);
-    zoom.addEventListener('input', () => zoomCrop(d, Number(zoom.value)));
-    $('.zoom-in', d.box).addEventListener('click', () => zoomCrop(d, d.crop.zoom + kZoomStep));
-    $('.zoom-out', d.box).addEventListener('click', () => zoomCrop(d, d.crop.zoom - kZoomStep));
-
-    // The frame follows the finger or the mouse.
-    const area = $('.area', d.box);
-    let drag = null;
-    area.addEventListener('pointerdown', (e) => {
-      if (!d.source) return;
-      e.preventDefault();
-      area.focus();
-      area.setPointerCapture(e.pointerId);
-      drag = { id: e.pointerId, x: e.clientX, y: e.clientY };
-    });
-    area.addEventListener('pointermove', (e) => {
-      if (!drag || e.pointerId !== drag.id) return;
-      const dx = (e.clientX - drag.x) / d.scale, dy = (e.clientY - drag.y) / d.scale;
-      drag.x = e.clientX;
-      drag.y = e.clientY;
-      moveCrop(d, dx, dy);
-    });
-    const stop = (e) => { if (drag && e.pointerId === drag.id) drag = null; };
-    area.addEventListener('pointerup', stop);
-    area.addEventListener('pointercancel', stop);
-    area.addEventListener('wheel', (e) => {
-      if (!d.source) return;
-      e.preventDefault();
-      zoomCrop(d, d.crop.zoom * (e.deltaY < 0 ? 1.1 : 1 / 1.1));
-    }, { passive: false });
-  }
-
-  // Keys on the crop: the arrows move the frame a sixteenth of itself (with
-  // Shift, half of itself), + and - zoom, Home centres it again.
-  function cropKey(d, e) {
-    if (!d.source) return false;
-    const r = cropRect(d.source, d.crop, size);
-    const part = e.shiftKey ? 0.5 : 1 / 16;
-    const moves = { ArrowLeft: [-r.w * part, 0], ArrowRight: [r.w * part, 0], ArrowUp: [0, -r.h * part], ArrowDown: [0, r.h * part] };
-    if (moves[e.key]) moveCrop(d, ...moves[e.key]);
-    else if (e.key === '+' || e.key === '=') zoomCrop(d, d.crop.zoom + kZoomStep);
-    else if (e.key === '-' || e.key === '_') zoomCrop(d, d.crop.zoom - kZoomStep);
-    else if (e.key === 'Home') {
-      d.crop = freshCrop();
-      renderFace(d);
-    } else return false;
-    return true;
+    d.cropKey = editor.cropControls(d, () => size, renderFace);
   }
 
   function clearDraft(d) {
@@ -1009,45 +546,17 @@
   });
 
   function fillFromCsv(fileName, bytes) {
-    const got = readCsv(bytes);
+    const got = editor.csvPairs(bytes, pairs, size);
     if (got.problem) {
       say(`${quoted(fileName)}: ${got.problem}`);
       return;
     }
-    const notes = got.notes.slice();
-    const keys = new Set(pairs.flatMap((p) => [p.a.key, p.b.key]));
-    let added = 0, extra = 0;
-    for (const [a, b, line] of got.pairs) {
-      if (pairs.length >= kMaxPairs) {
-        ++extra;
-        continue;
-      }
-      const sides = [a, b].map((text) => ({ text, set: setWords(text, size) }));
-      const long = sides.find((s) => s.set.problem);
-      if (long) {
-        notes.push(`Line ${line}: ${quoted(long.text)} is ${kTooLong}.`);
-        continue;
-      }
-      if (a === b) {
-        notes.push(`Line ${line}: both sides are ${quoted(a)}: a pair matches two different faces.`);
-        continue;
-      }
-      const twice = [a, b].find((text) => keys.has(`w:${text}`));
-      if (twice) {
-        notes.push(`Line ${line}: ${quoted(twice)} is on another pair already: each card has one twin.`);
-        continue;
-      }
-      const [sa, sb] = sides.map((s) => ({ kind: 'words', words: s.text, label: s.text, face: s.set.canvas, key: `w:${s.text}` }));
-      pairs.push({ a: sa, b: sb });
-      keys.add(sa.key);
-      keys.add(sb.key);
-      ++added;
-    }
-    if (extra) notes.push(`${extra} more ${extra === 1 ? 'pair was' : 'pairs were'} left out: a deck holds ${kMaxPairs} pairs.`);
+    pairs.push(...got.added);
+    const added = got.added.length;
     if (added) dirty = true;
     if (!nameField.value.trim() || nameField.value === proposal) propose(fileName.replace(/\.[^.]*$/, ''));
     renderList();
-    say([`${added} ${added === 1 ? 'pair' : 'pairs'} of words from ${quoted(fileName)}.`, ...notes].join('\n'));
+    say([`${added} ${added === 1 ? 'pair' : 'pairs'} of words from ${quoted(fileName)}.`, ...got.notes].join('\n'));
   }
 
   // ---- decks made before ----
@@ -1060,63 +569,6 @@
     for (const d of pairDecks) which.append(new Option(d.name || d.folder, d.id));
     which.value = pairDecks.some((d) => d.id === editing) ? editing : '';
     which.disabled = making;
-  }
-
-  async function sheet(id, base) {
-    const bytes = decks().read(id, `${base}-hd2.png`);
-    if (!bytes) throw new Error(`${base}-hd2.png is missing`);
-    return createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-  }
-
-  // The deck's pairs from its pairs.json: each picture is the crop the deck
-  // kept of it (or, where a deck kept none, its frame's photo window), a
-  // crop already, still to be moved and zoomed within what is there.
-  async function openDeck(id) {
-    const bytes = decks().read(id, 'pairs.json');
-    if (!bytes) throw new Error('it lists no pairs');
-    const listed = JSON.parse(new TextDecoder().decode(bytes)).pairs;
-    if (!Array.isArray(listed) || listed.length < 1) throw new Error('it lists no pairs');
-    const sheets = await Promise.all([sheet(id, 'Deck'), sheet(id, 'DeckB')]);
-    const level = size.height / kWindow.h;
-    const frameW = kCardW * level, frameH = kCardH * level;
-    const wx = Math.floor(kWindow.x * level), wy = Math.floor(kWindow.y * level);
-    const kept = async (s) => {
-      const bytes = s && typeof s.photo === 'string' ? decks().read(id, s.photo) : null;
-      if (!bytes) return null;
-      try {
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-          { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
-        const c = canvasOf(size.width, size.height);
-        c.getContext('2d', { willReadFrequently: true }).drawImage(bitmap, 0, 0, size.width, size.height);
-        bitmap.close();
-        return c;
-      } catch (e) {
-        return null;  // the sheet's window stands in
-      }
-    };
-    const photos = await Promise.all(listed.slice(0, kMaxPairs).map((p) => Promise.all([kept(p && p.a), kept(p && p.b)])));
-    const cut = (bitmap, v) => {
-      const c = canvasOf(size.width, size.height);
-      c.getContext('2d', { willReadFrequently: true }).drawImage(bitmap, (v % 5) * frameW + wx, Math.floor(v / 5) * frameH + wy,
-        size.width, size.height, 0, 0, size.width, size.height);
-      return c;
-    };
-    const out = listed.slice(0, kMaxPairs).map((p, v) => {
-      const side = (s, bitmap, photo) => {
-        if (s && typeof s.words === 'string') {
-          const set = setWords(s.words, size);
-          // Set as it was where this browser cannot fit it: it stays as made.
-          const face = set.canvas || cut(bitmap, v);
-          return { kind: 'words', words: s.words, label: s.words, face, key: `w:${s.words}` };
-        }
-        const source = photo || cut(bitmap, v);
-        return { kind: 'picture', label: (s && s.picture) || `picture ${v + 1}`, face: source, key: pixelKey(source),
-          crop: freshCrop(), source, file: null };
-      };
-      return { a: side(p.a, sheets[0], photos[v][0]), b: side(p.b, sheets[1], photos[v][1]) };
-    });
-    sheets.forEach((b) => b.close());
-    return out;
   }
 
   async function chooseDeck(id) {
@@ -1138,7 +590,7 @@
     which.disabled = true;
     say(`Opening ${quoted(deck ? deck.name : id)}\u2026`);
     try {
-      pairs = await openDeck(id);
+      pairs = await editor.openDeck(id, size);
       editing = id;
       dirty = false;
       nameField.value = deck && deck.name ? deck.name : id;
@@ -1155,17 +607,6 @@
   which.addEventListener('change', () => chooseDeck(which.value));
 
   // ---- making the deck ----
-
-  const nextFrame = () => new Promise((resolve) => {
-    if (document.hidden) setTimeout(resolve, 0);
-    else requestAnimationFrame(() => setTimeout(resolve, 0));
-  });
-
-  function handed(side) {
-    const g = side.face.getContext('2d', { willReadFrequently: true });
-    return { rgba: g.getImageData(0, 0, side.face.width, side.face.height).data, width: side.face.width,
-      height: side.face.height, label: side.label, words: side.kind === 'words' };
-  }
 
   async function save() {
     if (making || pairs.length < kMinPairs) return;
@@ -1189,15 +630,7 @@
     making = true;
     const handing = pairs.slice();
     dialog.close('made');
-    try {
-      for (let i = 0; i < handing.length; ++i) {
-        await nextFrame();
-        if (!way.pair(handed(handing[i].a), handed(handing[i].b), i + 1)) break;
-      }
-    } finally {
-      // Opened from a deck: the new one takes its place as it is written.
-      way.end(0, name, old);
-    }
+    await editor.handDeck(way, handing, name, old);
     pairs = [];
     editing = '';
     dirty = false;
@@ -1223,24 +656,14 @@
     drafts.forEach(showKind);  // sized to the dialog as it shows
     which.focus();
   }
-  button.addEventListener('click', open);
-  // How words would be set on a card, for the page's tests.
-  Module.velkinSetWords = (text) => {
-    const { canvas, ...set } = setWords(text, decks().size());
-    return set;
-  };
+  // The editor's button (web/deck_loader.js) opens it.
+  Module.velkinOpenEditor = open;
   $('.cancel').addEventListener('click', () => dialog.close('cancel'));
   // What was done here stays for the next opening, until the page goes.
   dialog.addEventListener('close', () => {
     if (document.activeElement === button) button.blur();
   });
   window.addEventListener('resize', () => { if (dialog.open) drafts.forEach(showKind); });
-
-  const previous = Module.onDecksReady;
-  Module.onDecksReady = function () {
-    if (previous) previous();
-    button.hidden = false;
-  };
 
   // Tab and Shift+Tab go round inside the dialog.
   function focusRound(e) {
@@ -1265,9 +688,9 @@
     }
   }
 
-  // The dialog's keys, and a press of the button, are not the game's: it
-  // would take them as moves and keep them from the fields. Its own keys
-  // are handled here, before the game's, which the dialog keeps them from.
+  // The dialog's keys are not the game's: it would take them as moves and
+  // keep them from the fields. Its own keys are handled here, before the
+  // game's, which the dialog keeps them from (web/deck_loader.js).
   function onKey(e) {
     const t = e.target;
     if (e.key === 'Tab') {
@@ -1276,7 +699,7 @@
     }
     const d = drafts.find((x) => x.box.contains(t));
     if (d && t.classList && t.classList.contains('area')) {
-      if (cropKey(d, e)) e.preventDefault();
+      if (d.cropKey(e)) e.preventDefault();
     } else if (e.key === 'Enter' && d && t.type === 'text') {
       e.preventDefault();
       addPair();
@@ -1284,13 +707,10 @@
       e.preventDefault();
     }
   }
-  const ours = (e) => dialog.open || (e.target === button && (e.key === 'Enter' || e.key === ' '));
-  ['keydown', 'keyup', 'keypress'].forEach((type) => {
-    window.addEventListener(type, (e) => {
-      if (!ours(e)) return;
-      if (type === 'keydown' && dialog.open) onKey(e);
-      e.stopImmediatePropagation();
-    }, true);
+  Module.velkinKeyGuard((e, type) => {
+    if (!dialog.open) return false;
+    if (type === 'keydown') onKey(e);
+    return true;
   });
 
   // Files dropped while the dialog is open are the dialog's: a picture on
@@ -1308,4 +728,4 @@
       else if (d) takePicture(d, file);
     }, true);
   });
-})();
+})(window.velkinEditor);

@@ -2,16 +2,15 @@
 // dropped (web/own_decks.js hands them here), opened by the installed app
 // (its file handler and share target), or brought by a link,
 // index.html#deck=URL, which shows what the deck is before it is added.
-// Decks of your own are sent on as deck files through the browser's share
-// sheet, or downloaded where it has none. The game reads and checks the
-// zips (web/deck_files_bridge.js); this is the page around it.
+// Fetched with the rest of the deck code at the first use of one of these
+// (web/deck_loader.js, which also sends decks on). The game reads and
+// checks the zips (web/deck_files_bridge.js); this is the page around it.
 (function () {
   'use strict';
 
   // decklib/deck_file.h
   const kMaxBytes = 64 * 1024 * 1024;
   const kExtension = '.velkdeck';
-  const kType = 'application/x-velkin-deck';
   // Where the service worker keeps deck files shared to the installed app
   // until the page takes them (web/sw.js names it the same).
   const kSharedCache = `velkin-shared-decks ${new URL('./', location.href).href}`;
@@ -130,22 +129,20 @@
   const cannotOpen = (problem) => tell('The deck cannot be opened', `The deck file cannot be opened: ${problem}.`);
 
   // Keys meant for the dialog are not the game's; Tab goes round inside it.
-  ['keydown', 'keyup', 'keypress'].forEach((type) => {
-    window.addEventListener(type, (e) => {
-      if (!dialog.open) return;
-      if (type === 'keydown' && e.key === 'Tab') {
-        const shown = buttons.filter((b) => !b.hidden);
-        const at = shown.indexOf(document.activeElement);
-        if (e.shiftKey && at <= 0) {
-          e.preventDefault();
-          shown[shown.length - 1].focus();
-        } else if (!e.shiftKey && at === shown.length - 1) {
-          e.preventDefault();
-          shown[0].focus();
-        }
+  Module.velkinKeyGuard((e, type) => {
+    if (!dialog.open) return false;
+    if (type === 'keydown' && e.key === 'Tab') {
+      const shown = buttons.filter((b) => !b.hidden);
+      const at = shown.indexOf(document.activeElement);
+      if (e.shiftKey && at <= 0) {
+        e.preventDefault();
+        shown[shown.length - 1].focus();
+      } else if (!e.shiftKey && at === shown.length - 1) {
+        e.preventDefault();
+        shown[0].focus();
       }
-      e.stopImmediatePropagation();
-    }, true);
+    }
+    return true;
   });
   // Files dropped while it asks are nobody's.
   ['dragover', 'drop'].forEach((type) => {
@@ -423,7 +420,7 @@
     history.replaceState(history.state, '', location.pathname + location.search);
   }
 
-  // ---- the installed app: files it opens, files shared to it ----
+  // ---- the installed app: files shared to it ----
 
   // Deck files the service worker took from a share: all taken out of its
   // keeping first (one that fails is not offered again at the next visit),
@@ -458,20 +455,6 @@
     }
   }
 
-  if ('launchQueue' in window && window.launchQueue && window.launchQueue.setConsumer) {
-    window.launchQueue.setConsumer(async (params) => {
-      const handed = [];
-      for (const handle of params.files || []) {
-        try {
-          if (handle.kind === 'file') handed.push(await handle.getFile());
-        } catch (e) {
-          console.warn(`A file the app was opened with cannot be read: ${e}`);
-        }
-      }
-      if (handed.length) openFiles(handed);
-    });
-  }
-
   function fromHash() {
     const hash = location.hash;
     if (hash === kSharedHash) {
@@ -483,50 +466,18 @@
     }
   }
 
-  // ---- sending a deck on ----
-
-  function download(file) {
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(file);
-    a.download = file.name;
-    a.rel = 'noopener';
-    a.hidden = true;
-    document.body.append(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(a.href), 60000);
-  }
-
-  // The game's deck file (web/deck_files_bridge.js): to the share sheet
-  // where the browser can share files (1), else downloaded (2). The game
-  // asks in the frame after the player's tap, while the browser still
-  // counts it as theirs; where it does not, the file is downloaded.
-  Module.velkinSendDeckFile = function (bytes, fileName, deckName) {
-    const file = new File([bytes], fileName, { type: kType });
-    let canShare = false;
-    try {
-      canShare = !!(navigator.share && navigator.canShare && navigator.canShare({ files: [file] }));
-    } catch (e) {
-      canShare = false;
-    }
-    if (!canShare) {
-      download(file);
-      return 2;
-    }
-    navigator.share({ files: [file], title: deckName }).catch((e) => {
-      if (e && e.name === 'AbortError') return;  // the player changed their mind
-      download(file);
-    });
-    return 1;
-  };
-
   // ---- the start ----
 
-  const previous = Module.onDecksReady;
-  Module.onDecksReady = function () {
-    if (previous) previous();
+  // A deck link may be what brought this code (web/deck_loader.js).
+  if (decksReady()) {
     fromHash();
-  };
+  } else {
+    const previous = Module.onDecksReady;
+    Module.onDecksReady = function () {
+      if (previous) previous();
+      fromHash();
+    };
+  }
   window.addEventListener('hashchange', () => {
     if (decksReady()) fromHash();
   });

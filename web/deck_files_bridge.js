@@ -1,14 +1,19 @@
 // Deck files (.velkdeck), the wasm's side of the page, linked in with
-// --js-library: the zips the page sends on, written with fflate (the page
-// loads it before the game: web/package.json pins it); the entries of those
-// it opens, as the page's worker unpacked them (the game lists and checks
-// the zip itself); and Module.velkinDeckFiles, through which
-// web/deck_files.js hands the game a deck file, asks what one holds, and
-// sends one on.
+// --js-library: the zips the page sends on, written with fflate
+// (web/package.json pins it; the page fetches it when the first is sent
+// on); the entries of those it opens, as the page's worker unpacked them
+// (the game lists and checks the zip itself); and Module.velkinDeckFiles,
+// through which web/deck_files.js hands the game a deck file, asks what one
+// holds, and sends one on.
 mergeInto(LibraryManager.library, {
   $velkinZip: {
     lib: function () {
       return typeof window !== 'undefined' && window['fflate'] && window['fflate'].unzipSync ? window['fflate'] : null;
+    },
+    // This build has the zip library: here, or for the page to fetch
+    // (index.html names it).
+    ships: function () {
+      return !!(velkinZip.lib() || Module['velkinZipScript']);
     },
 
     // deck.json first, as the desktop writes it (a file's first bytes tell
@@ -33,7 +38,7 @@ mergeInto(LibraryManager.library, {
 
   velkin_zip_ready__deps: ['$velkinZip'],
   velkin_zip_ready: function () {
-    return velkinZip.lib() ? 1 : 0;
+    return velkinZip.ships() ? 1 : 0;
   },
 
   velkin_zip_unpacked__deps: ['$velkinDeckFiles', 'malloc'],
@@ -60,10 +65,19 @@ mergeInto(LibraryManager.library, {
 
   velkin_share_end__deps: ['$velkinDeckFiles', '$velkinZip'],
   velkin_share_end: function (fileName, deckName) {
-    var zip = velkinZip.write(velkinDeckFiles.parts);
+    var parts = velkinDeckFiles.parts;
     velkinDeckFiles.parts = [];
-    if (!zip || !Module['velkinSendDeckFile']) return 0;
-    return Module['velkinSendDeckFile'](zip, UTF8ToString(fileName), UTF8ToString(deckName));
+    var send = Module['velkinSendDeckFile'];
+    if (!send) return 0;
+    if (!velkinZip.lib()) {
+      // The first deck sent on: the zip library comes first, the file after.
+      if (!Module['velkinLoadZip']) return 0;
+      var zipping = Module['velkinLoadZip']().then(function () { return velkinZip.write(parts); });
+      return send(zipping, UTF8ToString(fileName), UTF8ToString(deckName));
+    }
+    var zip = velkinZip.write(parts);
+    if (!zip) return 0;
+    return send(zip, UTF8ToString(fileName), UTF8ToString(deckName));
   },
 
   velkin_deck_file_thumbnail__deps: ['$velkinDeckFiles'],
@@ -83,9 +97,10 @@ mergeInto(LibraryManager.library, {
     unpacked: {},
     thumbnail: null,
 
-    // Whether this build can read deck files at all.
+    // Whether this build can read deck files at all (its worker unpacks
+    // them with the zip library).
     canRead: function () {
-      return !!velkinZip.lib();
+      return velkinZip.ships();
     },
     // What of a deck file's bytes the worker is to unpack: for each entry
     // [start, packed size, method, at most] or null, or a string saying

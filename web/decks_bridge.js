@@ -467,6 +467,43 @@ mergeInto(LibraryManager.library, {
     decks: function () {
       return JSON.parse(UTF8ToString(_velkin_decks_list()));
     },
+    // What the page names, orders and reads as the game does (one way for
+    // the game and the page), through JSON.
+    ask: function (call, value) {
+      var text = allocateUTF8(JSON.stringify(value));
+      try {
+        return JSON.parse(UTF8ToString(call(text)));
+      } finally {
+        _free(text);
+      }
+    },
+    // The name a new deck is offered: "My pictures N", or with `stem`
+    // "STEM N", the first N that no deck here has as its name or folder.
+    looseName: function (stem) {
+      var decks = velkinDecks.decks().map(function (d) { return { name: d.name, folder: d.folder }; });
+      return velkinDecks.ask(_velkin_loose_name, { decks: decks, stem: stem || '' });
+    },
+    // `names` in the order a person expects, runs of digits by their value:
+    // the indices of the names in that order (as given where a name is no
+    // text the game can take).
+    naturalOrder: function (names) {
+      var order = velkinDecks.ask(_velkin_natural_order, names);
+      return Array.isArray(order) ? order : names.map(function (name, i) { return i; });
+    },
+    // A spreadsheet's .csv (its bytes) read as the game reads a pairs file,
+    // every cell a word: {pairs: [[a, b, line]...], notes, leftOut (pairs
+    // past a deck's most)}, or {notUtf8: the line where it stops being
+    // UTF-8}; null when the memory is full.
+    wordsCsv: function (bytes) {
+      var at = _malloc(Math.max(1, bytes.length));
+      if (!at) return null;
+      try {
+        HEAPU8.set(bytes, at);
+        return JSON.parse(UTF8ToString(_velkin_words_csv(at, bytes.length)));
+      } finally {
+        _free(at);
+      }
+    },
     // A file of the deck `id`, its bytes; null when it is not there.
     read: function (id, file) {
       var p = allocateUTF8(id);

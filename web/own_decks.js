@@ -1,11 +1,11 @@
-// Decks of your own on the page: a button in the bottom-left corner (and
-// the game's own, through Module.velkinPickPictures) that opens the
-// browser's picture picker, pictures or a folder dropped anywhere on the
-// page, a dialog that asks for the deck's name, and the decoding of the
-// pictures in a worker (web/picture_worker.js), upright and shrunk, before
-// they go to the game a picture per frame; the game makes the deck and
-// says what happened (web/decks_bridge.js). Deck files given the same
-// ways go to web/deck_files.js.
+// Decks of your own on the page, fetched at the first use of a way in
+// (web/deck_loader.js: the picture button, the game's own, a drop): the
+// pictures chosen or a folder dropped, a dialog that asks for the deck's
+// name, and the decoding of the pictures in a worker
+// (web/picture_worker.js), upright and shrunk, before they go to the game a
+// picture per frame; the game makes the deck and says what happened
+// (web/decks_bridge.js). Deck files given the same ways go to
+// web/deck_files.js.
 (function () {
   'use strict';
 
@@ -20,20 +20,7 @@
   const kHeadBytes = 1 << 20;
 
   const style = document.createElement('style');
-  // Beside the fullscreen mark (index.html), over the game's picture: no
-  // screen of the game has a button in that corner.
   style.textContent = `
-    /* The page's buttons in the bottom-left corner (the editor of decks of
-       pairs has one beside this one). */
-    .corner-button { position: fixed; bottom: 2px; width: 44px; height: 44px; margin: 0;
-                     box-sizing: border-box; border-radius: 8px; cursor: pointer;
-                     border: 1px solid rgba(255, 255, 255, 0.45); background: rgba(10, 10, 40, 0.6);
-                     color: #fff; touch-action: manipulation; }
-    .corner-button:hover { background: rgba(40, 40, 100, 0.8); }
-    .corner-button:focus-visible { outline: 3px solid #ffff00; outline-offset: 1px; }
-    .corner-button[hidden] { display: none; }
-    .corner-button svg { display: block; width: 100%; height: 100%; }
-    #own-deck { left: 48px; padding: 9px; }
     #deck-name { border: 0; border-radius: 10px; padding: 18px 20px; max-width: min(420px, 90vw);
                  background: #2c2c5c; color: #f0f0ff; font: 16px/1.4 sans-serif;
                  user-select: text; -webkit-user-select: text; }
@@ -50,24 +37,6 @@
     #deck-name button:focus-visible, #deck-name input:focus-visible { outline: 3px solid #ffff00; }`;
   document.head.appendChild(style);
 
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.id = 'own-deck';
-  button.className = 'corner-button';
-  button.title = 'Make a deck of your pictures';
-  button.setAttribute('aria-label', 'Make a deck of your pictures');
-  button.hidden = true;
-  button.innerHTML = '<svg viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="2.2" ' +
-    'stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" focusable="false">' +
-    '<path d="M13 4H5a2 2 0 0 0-2 2v12a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-6"/>' +
-    '<path d="M3 17l5-5 4 4 2-2 5 5M19 2v6M16 5h6"/></svg>';
-  const picker = document.createElement('input');
-  picker.type = 'file';
-  // Deck files too (web/deck_files.js).
-  picker.accept = 'image/*,.velkdeck,application/x-velkin-deck';
-  picker.multiple = true;
-  picker.hidden = true;
-
   const dialog = document.createElement('dialog');
   dialog.id = 'deck-name';
   dialog.setAttribute('aria-labelledby', 'deck-name-title');
@@ -82,39 +51,18 @@
   const field = dialog.querySelector('input');
   const about = dialog.querySelector('p');
   dialog.querySelector('button[value="cancel"]').addEventListener('click', () => dialog.close('cancel'));
-  document.body.append(button, picker, dialog);
+  document.body.append(dialog);
+  const button = document.getElementById('own-deck');
 
   const decks = () => window.Module && Module.velkinDecks;
   const ready = () => !!(decks() && decks().ready);
 
-  // Shown once the stored decks are in (until then a new deck could be lost
-  // to the storage coming in over it).
-  const previous = Module.onDecksReady;
-  Module.onDecksReady = function () {
-    if (previous) previous();
-    button.hidden = false;
-  };
-
-  // Keys meant for the dialog, or pressing the focused button, are not the
-  // game's: it would take them as moves and keep them from the text field.
-  const ours = (e) => dialog.open || (e.target === button && (e.key === 'Enter' || e.key === ' '));
-  ['keydown', 'keyup', 'keypress'].forEach((type) => {
-    window.addEventListener(type, (e) => { if (ours(e)) e.stopImmediatePropagation(); }, true);
-  });
+  // Keys meant for the dialog are not the game's: it would take them as
+  // moves and keep them from the text field.
+  Module.velkinKeyGuard(() => dialog.open);
 
   let busy = false;     // from the files' coming to the deck made
   let handing = false;  // the game has begun taking pictures
-
-  function pick() {
-    if (!ready()) return;
-    if (busy) {
-      if (handing) decks().begin();  // the game says it is still making the last deck
-      return;
-    }
-    picker.click();
-  }
-  button.addEventListener('click', pick);
-  Module.velkinPickPictures = pick;
 
   // A deck's new name, asked for from the deck box.
   Module.velkinRenameDeck = async function (folder, name) {
@@ -124,61 +72,6 @@
     const given = await ask(name, 'The deck keeps its pictures.');
     if (given !== null && given !== name) decks().rename(folder, given);
   };
-  picker.addEventListener('change', () => {
-    const files = Array.from(picker.files);
-    picker.value = '';  // the same pictures may be chosen again
-    make(Promise.resolve({ name: '', items: files.map((file) => ({ file, label: file.name })) }));
-  });
-
-  // Files dropped on the page never replace it with themselves.
-  const carriesFiles = (e) => e.dataTransfer && Array.from(e.dataTransfer.types).includes('Files');
-  window.addEventListener('dragover', (e) => {
-    if (!carriesFiles(e)) return;
-    e.preventDefault();
-    e.dataTransfer.dropEffect = ready() && !busy ? 'copy' : 'none';
-  });
-  window.addEventListener('drop', (e) => {
-    if (!carriesFiles(e)) return;
-    e.preventDefault();
-    if (!ready()) return;
-    // Entries now: the drop's data are gone once its handler returns.
-    const entries = Array.from(e.dataTransfer.items || [])
-      .filter((item) => item.kind === 'file')
-      .map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
-    if (entries.length && entries.every(Boolean)) {
-      make(dropped(entries));
-    } else {
-      const files = Array.from(e.dataTransfer.files);
-      make(Promise.resolve({ name: '', items: files.map((file) => ({ file, label: file.name })) }));
-    }
-  });
-
-  // File names as a person orders them: runs of digits by their value.
-  function naturalLess(a, b) {
-    const digit = (c) => c >= '0' && c <= '9';
-    let i = 0, j = 0;
-    while (i < a.length && j < b.length) {
-      if (digit(a[i]) && digit(b[j])) {
-        let ie = i, je = j;
-        while (ie < a.length && digit(a[ie])) ++ie;
-        while (je < b.length && digit(b[je])) ++je;
-        let ia = i, jb = j;  // without leading zeros
-        while (ia + 1 < ie && a[ia] === '0') ++ia;
-        while (jb + 1 < je && b[jb] === '0') ++jb;
-        if (ie - ia !== je - jb) return ie - ia < je - jb;
-        const x = a.slice(ia, ie), y = b.slice(jb, je);
-        if (x !== y) return x < y;
-        i = ie;
-        j = je;
-      } else {
-        if (a[i] !== b[j]) return a[i] < b[j];
-        ++i;
-        ++j;
-      }
-    }
-    if (a.length - i !== b.length - j) return a.length - i < b.length - j;
-    return a < b;
-  }
 
   const entryFile = (entry) => new Promise((resolve, reject) => entry.file(resolve, reject));
   function folderEntries(folder) {
@@ -209,8 +102,9 @@
       } catch (e) {
         inside = [];
       }
-      inside = inside.filter((entry) => entry.name && entry.name[0] !== '.')
-        .sort((a, b) => (naturalLess(a.name, b.name) ? -1 : naturalLess(b.name, a.name) ? 1 : 0));
+      // In the order the game reads a folder's pictures: numbers as numbers.
+      inside = inside.filter((entry) => entry.name && entry.name[0] !== '.');
+      inside = decks().naturalOrder(inside.map((entry) => entry.name)).map((i) => inside[i]);
       const items = await Promise.all(inside.map(async (entry) => {
         if (entry.isDirectory) return { label: entry.name, problem: 'a folder inside the folder: not read' };
         try {
@@ -234,14 +128,15 @@
     return { name: '', items };
   }
 
-  // "My pictures N", the first N no deck takes, as the game names a deck
-  // it is given no name for.
-  function looseName(existing) {
-    for (let n = 1; ; ++n) {
-      const name = `My pictures ${n}`;
-      if (!existing.some((d) => d.name === name || d.folder === name)) return name;
-    }
-  }
+  // The ways in (web/deck_loader.js): a deck made of what was given (a
+  // promise of {name, items}), or of entries dropped; whether a deck is
+  // under way, and where the game is taking its pictures, its word on it.
+  Module.velkinOwnDecks = {
+    make: (gathering) => make(gathering),
+    dropped,
+    busy: () => busy,
+    sayBusy: () => { if (handing) decks().begin(); },
+  };
 
   const title = dialog.querySelector('h2');
   const submit = dialog.querySelector('button[type="submit"]');
@@ -561,7 +456,7 @@
       const got = await gathering;
       // Deck files among loose files are decks already: the page opens
       // them, then makes a deck of the pictures given with them.
-      const deckFiles = got.name || !Module.velkinOpenDeckFiles ? []
+      const deckFiles = got.name || !Module.velkinIsDeckFile ? []
         : got.items.filter((item) => item.file && Module.velkinIsDeckFile(item.file.name));
       if (deckFiles.length) {
         const rest = got.items.filter((item) => !deckFiles.includes(item));
@@ -573,10 +468,10 @@
         way.begin();  // the game says why not
         return;
       }
-      const existing = way.decks();
       const queue = decoder(got.items, way.size());
       queue.ahead(kAhead);  // decoding starts while the player names the deck
-      const proposal = got.name || looseName(existing);
+      // "My pictures N", as the game names a deck it is given no name for.
+      const proposal = got.name || way.looseName();
       const name = await askName(proposal, got.items.length);
       if (name === null || !way.begin()) {
         queue.stop();

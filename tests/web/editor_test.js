@@ -302,6 +302,45 @@ test('a .csv file from a spreadsheet fills the pairs with words, to be changed, 
   await context.close();
 });
 
+test('the editor comes at the first press of its button, not before the menu, and reads a .csv as the game does', async () => {
+  const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
+  const p = await context.newPage();
+  tools.watch(p, problems);
+  await tools.holdAudio(p);
+  const fetched = [];
+  p.on('request', (r) => fetched.push(new URL(r.url()).pathname.split('/').pop()));
+  await p.goto(baseUrl);
+  await tools.waitFor(p, 'the menu', inMenu);
+  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
+  const deckCode = ['own_decks.js', 'editor_words.js', 'editor_crop.js', 'editor_csv.js', 'editor_decks.js',
+    'deck_editor.js', 'deck_files.js', 'fflate.js'];
+  assert.deepEqual(fetched.filter((name) => deckCode.includes(name)), [], 'deck code before the menu');
+  const e = editor(p);
+  await e.opener.click();
+  await e.dialog.waitFor({ state: 'visible' });
+  // The zip library waits for a deck file to be written.
+  assert.deepEqual(deckCode.filter((name) => !fetched.includes(name)), ['fflate.js']);
+  assert.equal(await p.getByLabel('Deck name').inputValue(), 'My pairs 1');
+
+  // [file, its bytes, what the editor says, the pairs after it]
+  const cases = [
+    ['Latin-1.csv', Buffer.from('chat,cat\ncaf\xe9,coffee\n', 'latin1'),
+      /^“Latin-1\.csv”: The file is not UTF-8 text \(line 2\): save it from the spreadsheet as "CSV UTF-8"\.$/, []],
+    // Every cell a word: a name like a picture file's is a word too.
+    ['photos.csv', Buffer.from('apple.jpg;apple\n"a ""b""";c\n'), /^2 pairs of words from “photos\.csv”\.$/, [
+      'Pair 1: the words “apple.jpg” with the words “apple”.',
+      'Pair 2: the words “a "b"” with the words “c”.',
+    ]],
+  ];
+  for (const [name, buffer, said, pairs] of cases) {
+    await p.locator('#pair-editor input.file-csv').setInputFiles({ name, mimeType: 'text/csv', buffer });
+    await p.waitForFunction((file) => document.querySelector('#pair-editor [role="status"]').textContent.includes(file), name);
+    assert.match(await e.status.textContent(), said, name);
+    assert.deepEqual(await e.items.locator('.unseen').allTextContents(), pairs, name);
+  }
+  await context.close();
+});
+
 test('words are set large, wrapped between words, broken inside one only when no size keeps it whole, in either direction', async () => {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   const p = await openPage(context);
