@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "../framework/framework.h"
+#include "../owndecks/deck_box_host.h"
 #include "card_faces.h"
 
 class KeyFocus;
@@ -22,9 +23,7 @@ extern int DebugMode;           // 1: frame-rate counter and state lines on stdo
 // Puts the globals back to their start values (a fresh process, for tests).
 void ResetGlobals();
 
-// Marks an omitted optional argument; also the position of a touch slot that
-// is up.
-constexpr float Omit = -3717.0f;
+// The position of a touch slot that is up.
 constexpr int kUpSlot = -3717;
 
 // Display-list record kinds besides image slots.
@@ -47,10 +46,8 @@ constexpr int PhasePick = 2;
 constexpr int PhaseShuffle = 3;
 constexpr int PhaseAddPair = 4;
 
-// Image slots.
-constexpr int ImgDeck = 1;
+// Image slots (with the deck box's, deck_box_host.h).
 constexpr int ImgHeart = 2;
-constexpr int ImgPick = 5;
 constexpr int ImgBackground = 6;
 constexpr int ImgCursor = 7;  // loaded when first shown, not by the loader
 constexpr int ImgBadges = 80;
@@ -60,11 +57,10 @@ constexpr int ImgStudioLogo = 93;
 constexpr int ImgDpad = 94;
 constexpr int ImgButtons = 95;
 constexpr int ImgParts = 96;
-constexpr int ImgIcons = 97;
 constexpr int ImgLogo = 98;
 constexpr int ImgMenu = 99;
 
-// Sound slots.
+// Sound slots (with the deck box's).
 constexpr int SfxComboGoal = 1;
 constexpr int SfxCorrect = 3;
 constexpr int SfxRoundLost = 4;
@@ -75,8 +71,6 @@ constexpr int SfxBoardTurn = 10;
 constexpr int SfxTurnFirst = 11;  // 11 to 16: card turning variants
 constexpr int SfxWrong = 17;
 constexpr int SfxBadge = 95;
-constexpr int SfxClick = 98;
-constexpr int SfxDialog = 99;
 
 // Logical keys asked of PlayKey.
 constexpr int PlayUp = 0;
@@ -107,19 +101,6 @@ constexpr int PauseSelResume = 0;
 constexpr int PauseSelSound = 1;
 constexpr int PauseSelDeck = 2;
 
-// The selection ring's size around an icon drawn at size 2.
-constexpr float kRingSize = 2.5f;
-
-// The deck box: eight decks in rows of four.
-constexpr int kDeckCount = 8;
-constexpr int kDecksPerRow = 4;
-
-// Where a button stands this tick, in virtual units, and the size of the
-// focus ring that fits it.
-struct Spot {
-    float x = 0, y = 0;
-    float ring = 0;
-};
 
 // Board planes.
 constexpr int PlaneValue = 0;
@@ -128,7 +109,9 @@ constexpr int PlaneFlipStep = 500;
 constexpr int PlaneOffsetY = 750;
 constexpr int PlaneOffsetX = 1000;
 
-class MyApp : public App {
+// The deck box's view (owndecks/) draws and reads the game through
+// DeckBoxHost, which the game implements.
+class MyApp : public App, public DeckBoxHost {
 public:
     MyApp();
     ~MyApp() override;
@@ -141,30 +124,30 @@ public:
 
     AssetReach ReachImg(const std::string& name);  // the file LoadImg would read
     int LoadImg(int slot, const std::string& name, int frameWidth, int frameHeight,
-                int frameCount, int flags);
+                int frameCount, int flags) override;
     int Reload();
     int Load();
     int Save();
     int PlayKey(int code);
-    int ResetDraw();
+    int ResetDraw() override;
     int CLS2D(float r = Omit, float g = Omit, float b = Omit, float a = Omit);
-    int SetSize(float x, float y = Omit);
-    int DrawImg(int slot, float x, float y, float frame);
+    int SetSize(float x, float y = Omit) override;
+    int DrawImg(int slot, float x, float y, float frame) override;
     int Alpha(float a);
-    int SetCol(float r, float g, float b, float a = Omit);
-    int Rect(float x, float y, float w, float h);
-    int Button(int slot, float x, float y, int frame);
-    int PlaySFX(int slot, float rate, float volume, float pan);
+    int SetCol(float r, float g, float b, float a = Omit) override;
+    int Rect(float x, float y, float w, float h) override;
+    int Button(int slot, float x, float y, int frame) override;
+    int PlaySFX(int slot, float rate, float volume, float pan) override;
     std::string rstr(int value, int width, const std::string& pad);
     int Text(float x, float y, std::u16string_view text, float alignX, float alignY);
-    int Text(float x, float y, std::string_view text, float alignX, float alignY);
+    int Text(float x, float y, std::string_view text, float alignX, float alignY) override;
     int Menu();
     int LoadMenu();
     int Oval(float x, float y, float w, float h);
     int WaitStart(int loading);
-    int MouseIn_Centered(float x, float y, float w, float h);
+    int MouseIn_Centered(float x, float y, float w, float h) override;
     int GiveBadge(int badge);
-    int SetRot(float angle);
+    int SetRot(float angle) override;
     int Game();
     int PauseMenu();
     int InGame();
@@ -187,7 +170,7 @@ public:
     int PauseOnFocusLoss();  // each tick: the window's focus went since the last
     int TakeKey(int code);   // 1 once per press: KeyLatch applied
     int BackClosesBoxes();   // the one place Back closes a box
-    int DrawRing(float x, float y, float size);
+    int DrawRing(float x, float y, float size) override;
 
     // ---- helpers of game/ ----
     int FitBoard();                          // BoardW, BoardH for this tick
@@ -216,6 +199,28 @@ public:
     std::string DeckSheet();                 // slot 1's file for the deck in play
     int LoadDeckSheet(bool reload);          // 0: the loader waits for it
     bool OwnDeckTint(float& r, float& g, float& b, float& a) const;  // false: a built-in deck
+    int LoadDeckSheetIfAsked();              // slot 1 again where the deck box's view asks
+
+    // ---- the deck box's host (present/deck_box_host.cpp) ----
+    float ScreenW() const override;
+    float ScreenH() const override;
+    int ArtLevel() const override;
+    float DrawSize() const override;
+    void GlyphSize(float& w, float& h) const override;
+    bool HasImage(int slot) const override;
+    void PutImage(int slot, ImageRef image) override;
+    void DropImage(int slot) override;
+    bool Pressing() const override;
+    bool PressTaken() const override;
+    void TakePress() override;
+    bool TouchAt(int i, float& x, float& y) const override;
+    void TakeKeyPress() override;
+    bool BoxOpen() const override;
+    void OpenBox() override;
+    void CloseBox() override;
+    bool InMenu() const override;
+    bool AssetsLoading() const override;
+    int FillDeck() override;
 
     // Fields, in the order of the state record.
     int Mode = 0;

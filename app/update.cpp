@@ -64,7 +64,10 @@ int MyApp::OnUpdate() {
     // The window's own focus, then the keyboard's: pointer use and Tab.
     PauseOnFocusLoss();
     if (Keys) Keys->Tick();
-    if (Own) Own->Tick();
+    if (Own) {
+        Own->Tick();
+        LoadDeckSheetIfAsked();
+    }
     if (DeckSheetDue && Loading == 0) LoadDeckSheet(false);
 
     // 8. Mode dispatch; the loader replaces it entirely.

@@ -191,3 +191,22 @@ void KeyFocus::DeckBoxKeys() {
     const Spot deck = app_.DeckPreviewAt(s.deckSel);
     app_.DrawImg(ImgCursor, deck.x, deck.y, 0);
 }
+
+// Left and Right move the keys' choice between a question's two answers,
+// the first action key gives it, Back gives the question's own answer. The
+// name field has the typing; a pad, which cannot type, has its Back.
+int KeyFocus::QuestionKeys() {
+    OwnDecks& own = *app_.Own;
+    if (own.Renaming()) return app_.KeyLatch == 0 && KeyDown(KeyPadBack) ? 0 : kNoAnswer;
+    if (app_.TakeKey(PlayAction)) return own.KeysChoice();
+    if (app_.TakeKey(PlayLeft)) {
+        own.SetKeysChoice(1);
+        app_.PlaySFX(SfxClick, 0.8f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayRight)) {
+        own.SetKeysChoice(0);
+        app_.PlaySFX(SfxClick, 1.2f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayBack)) {
+        return own.BackAnswer();
+    }
+    return kNoAnswer;
+}

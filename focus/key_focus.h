@@ -57,6 +57,9 @@ public:
     // ---- the deck box ----
     void OpenDeckBox();   // by keys: the selection starts on the current deck
     void DeckBoxKeys();
+    // A question over the deck box that neither the pointer nor typing
+    // answered: its answer by keys, or kNoAnswer.
+    int QuestionKeys();
 
     State s;
 
