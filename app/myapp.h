@@ -84,8 +84,11 @@ constexpr int PlayAction2 = 11;
 constexpr int PlayAction3 = 12;
 constexpr int PlayAction4 = 13;
 constexpr int PlayBack = 99;
-// The pad's Back button, which a field of typing reads on its own.
+// The pad's Back button, which also answers a field of typing; its shoulder
+// buttons, which step the keys' focus as Tab does.
 constexpr int KeyPadBack = KeyJoy0Button0 + 7;
+constexpr int KeyPadLeftShoulder = KeyJoy0Button0 + 4;
+constexpr int KeyPadRightShoulder = KeyJoy0Button0 + 5;
 
 // The main menu's four small buttons, in the focus ring's Tab order.
 constexpr int FocusOff = 0;
@@ -141,15 +144,15 @@ public:
     std::string rstr(int value, int width, const std::string& pad);
     int Text(float x, float y, std::u16string_view text, float alignX, float alignY);
     int Text(float x, float y, std::string_view text, float alignX, float alignY) override;
-    int Menu();
+    int Menu();        // MenuScreen, the keys, MenuCorners
     int LoadMenu();
     int Oval(float x, float y, float w, float h);
     int WaitStart(int loading);
     int MouseIn_Centered(float x, float y, float w, float h) override;
     int GiveBadge(int badge);
     int SetRot(float angle) override;
-    int Game();
-    int PauseMenu();
+    int Game();        // PlayTable, the cursor's keys, BoardPass, its cursor, PlayAfterBoard
+    int PauseMenu();   // the panel's steps, each entry's keys after it
     int InGame();
     int LoadGame();
     std::string MyNth();
@@ -172,6 +175,17 @@ public:
     int BackClosesBoxes();   // the one place Back closes a box
     int DrawRing(float x, float y, float size) override;
 
+    // ---- steps of the screens, which the tick runs with the keys between ----
+    int MenuScreen();
+    int MenuCorners();
+    float PauseSlide();                      // the veil and the slide; where the panel stands
+    int PausePanel(float y);
+    int PauseEntry(int sel, float y);        // resume, quit or sound: its button and ring
+    int PauseDeckButton();
+    int PlayTable(int& x0, int& y0);         // background, tint, the board fitted; its origin
+    int BoardPass(int x0, int y0, int keyPick);  // 1 when every card is settled
+    int PlayAfterBoard(int settled);
+
     // ---- helpers of game/ ----
     int FitBoard();                          // BoardW, BoardH for this tick
     int StepCard(int cell);                  // one tick of motion; 1 while moving
@@ -189,6 +203,10 @@ public:
 
     // ---- helpers of menus/ and persist/ ----
     int ToggleSound();
+    int StepDifficulty(int step);            // the keys' arrows, within the three
+    int StartSelectedGame();
+    int ResumeGame();                        // the pause panel slides out
+    int QuitGame();
     Spot MenuButtonAt(int button) const;     // FocusSound to FocusCredits
     int PressMenuButton(int button);         // 1 when its guard let it act
     int SelectPauseEntry(int sel, float rate);

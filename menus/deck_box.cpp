@@ -1,12 +1,10 @@
 // The deck box (over the menu or the pause panel): the eight built-in decks
 // in rows of four at the top right, and below them the panel of decks of
 // your own (owndecks/), with its questions, which then have every press and
-// key. The deck in play's sheet is loaded here too. The tick calls DeckBox
-// after the screen so that it draws on top; the back key that closes it is
-// handled there. A box opened by keys hands them to the keys' focus
-// (KeyFocus).
+// key. The deck in play's sheet is loaded here too. The tick's DeckBox
+// draws it after the screen so that it is on top, with the keys' turn in
+// it; the back key that closes it is handled there too.
 #include "../app/myapp.h"
-#include "../focus/key_focus.h"
 #include "../owndecks/built_in_decks.h"
 #include "../owndecks/own_decks.h"
 
@@ -78,20 +76,5 @@ int MyApp::DeckBoxCount() const { return kDeckCount + (Own && Own->Shown() ? Own
 // cannot be read), at once after the call that asked.
 int MyApp::LoadDeckSheetIfAsked() {
     if (Own && Own->TakeSheetChange()) LoadDeckSheet(false);
-    return 0;
-}
-
-int MyApp::DeckBox() {
-    const bool asking = Own && Own->Confirming();
-    if (const int deck = DrawBuiltInDecks(*this, asking)) ChooseDeck(deck);
-    if (Own) Own->DrawPanel();
-    if (asking) {
-        int answer = Own->AskQuestion();
-        if (answer == kNoAnswer && Keys) answer = Keys->QuestionKeys();
-        Own->Answer(answer);
-        LoadDeckSheetIfAsked();
-        return 0;
-    }
-    if (Keys && Keys->DeckBoxByKeys()) Keys->DeckBoxKeys();
     return 0;
 }
