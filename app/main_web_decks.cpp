@@ -24,7 +24,7 @@
 #include "../decklib/deck_travel.h"
 #include "../framework/files/assets.h"
 #include "../owndecks/own_decks.h"
-#include "myapp.h"
+#include "../core/myapp.h"
 
 // web/decks_bridge.js
 extern "C" {

@@ -6,7 +6,7 @@
 // The screens with keys (the menu, the game, the pause panel, the deck box)
 // are run here in their steps, with the keys' focus (KeyFocus) given its
 // turn between them, where each screen read its keys before.
-#include "myapp.h"
+#include "../core/myapp.h"
 
 #include "../focus/key_focus.h"
 #include "../owndecks/built_in_decks.h"

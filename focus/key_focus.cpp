@@ -4,7 +4,7 @@
 // its deck button; and the deck box's selection by keys.
 #include "key_focus.h"
 
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 #include "../owndecks/own_decks.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // round's phase logic with judging, shuffles and new pairs, the particles,
 // the score line and the hearts. Reads the pointer sample and Paused; plays
 // its sounds through PlaySFX.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <cmath>
 #include <cstdlib>

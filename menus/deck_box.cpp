@@ -4,7 +4,7 @@
 // key. The deck in play's sheet is loaded here too. The tick's DeckBox
 // draws it after the screen so that it is on top, with the keys' turn in
 // it; the back key that closes it is handled there too.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 #include "../owndecks/built_in_decks.h"
 #include "../owndecks/own_decks.h"
 

@@ -5,7 +5,7 @@
 // too. The menu is drawn in two steps, MenuScreen and MenuCorners, with the
 // keys between them (the tick's Menu). Also LoadMenu, which enters a finished game's score in the tables and
 // saves.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // in steps: the tick's PauseMenu gives the keys (KeyFocus) their turn after
 // each entry. A selection ring shows the keys' entry; the pointer works on
 // all.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 namespace {
 

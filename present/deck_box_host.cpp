@@ -1,7 +1,7 @@
 // The game as the deck box's host (owndecks/deck_box_host.h): what the
 // view reads and sets of the game's fields. The drawing calls are the
 // game's own (draw.cpp, text.cpp, buttons.cpp, sound.cpp, assets.cpp).
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 float MyApp::ScreenW() const { return jscrw; }
 float MyApp::ScreenH() const { return jscrh; }

@@ -1,6 +1,10 @@
-// The whole game: one application object whose fields hold every piece of
-// state and whose methods are spread by topic over app/, present/, game/,
-// menus/ and persist/. Depends only on framework/framework.h.
+// The whole game's state and the list of its methods: one application
+// object whose fields hold every piece of state and whose methods are
+// defined by topic in the rooms above this one (app/, present/, game/,
+// menus/, persist/, focus/), which all include it. It includes only
+// framework/framework.h, the deck box's host interface that the object
+// implements (owndecks/deck_box_host.h) and card_faces.h; the keys' focus
+// and the deck box's view are named, not included.
 #pragma once
 
 #include <array>
