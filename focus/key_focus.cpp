@@ -1,7 +1,8 @@
-// The keyboard's focus outside the board (see key_focus.h): the tick's
-// sampling of pointer use and Tab; the main menu's ring
-// over its four small buttons; the pause panel's Tab order, which reaches
-// its deck button; and the deck box's selection by keys.
+// The keys outside the board (see key_focus.h): the tick's sampling of
+// pointer use and Tab; the main menu's ring over its four small buttons and
+// the difficulty; the pause panel's entries and its Tab order, which reaches
+// its deck button; the deck box's selection by keys and the questions over
+// it.
 #include "key_focus.h"
 
 #include "../core/myapp.h"
