@@ -1,6 +1,6 @@
 // Construction, start-up, asset resolution level, and what happens when the
 // window is minimised and restored.
-#include "myapp.h"
+#include "../core/myapp.h"
 
 #include "../owndecks/own_decks.h"
 #include "../focus/key_focus.h"

@@ -5,7 +5,7 @@
 // still fetching holds the first stage until it is there, and a deck's sheet
 // still coming holds its own stage. Missing files leave their slots empty;
 // nothing stops, reports or retries.
-#include "myapp.h"
+#include "../core/myapp.h"
 
 #include <cmath>
 #include <numbers>

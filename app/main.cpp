@@ -14,7 +14,7 @@
 #include "../decklib/deck_zip.h"
 #include "command_line.h"
 #include "deck_commands.h"
-#include "myapp.h"
+#include "../core/myapp.h"
 #include "../owndecks/own_decks.h"
 
 #ifndef VELKIN_VERSION

@@ -15,7 +15,7 @@
 #include "../framework/web/web_platform.h"
 #include "../owndecks/own_decks.h"
 #include "main_web_decks.h"
-#include "myapp.h"
+#include "../core/myapp.h"
 #include "../focus/key_focus.h"
 
 // web/bridge.js

@@ -28,7 +28,7 @@
 #include "../decklib/pairs_file.h"
 #include "../framework/files/assets.h"
 #include "../owndecks/own_decks.h"
-#include "myapp.h"
+#include "../core/myapp.h"
 
 // web/decks_bridge.js
 extern "C" {
@@ -326,7 +326,10 @@ EMSCRIPTEN_KEEPALIVE int velkin_deck_file_asked() {
 // refused with a notice, or, where a deck of the same identity is here,
 // asked about in the deck box (velkin_deck_file_asked).
 EMSCRIPTEN_KEEPALIVE void velkin_deck_file_open(const char* path) {
-    if (OwnDecks* own = Own(); own && path) own->OpenDeckFile(path);
+    if (OwnDecks* own = Own(); own && path) {
+        own->OpenDeckFile(path);
+        g_app->LoadDeckSheetIfAsked();
+    }
 }
 
 // What the page shows before a deck file from a link is added, as JSON:

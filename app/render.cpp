@@ -1,7 +1,7 @@
 // The render pass: measures the frame rate, notices a window-size change and
 // replays the display list that the last tick recorded. Changes no game state
 // beyond its own fields.
-#include "myapp.h"
+#include "../core/myapp.h"
 
 int MyApp::OnRender() {
     int t = Millisecs();

@@ -3,10 +3,15 @@
 // current mode (or the asset loader in its place), then records the
 // frame-rate counter and the badge notices on top. Also InGame, the pause
 // handling of a running game. The step order is fixed: the screens rely on it.
-#include "myapp.h"
+// The screens with keys (the menu, the game, the pause panel, the deck box)
+// are run here in their steps, with the keys' focus (KeyFocus) given its
+// turn between them, where each screen read its keys before.
+#include "../core/myapp.h"
 
-#include "../owndecks/own_decks.h"
 #include "../focus/key_focus.h"
+#include "../owndecks/built_in_decks.h"
+#include "../owndecks/own_decks.h"
+#include "../owndecks/question_box.h"
 
 #include <string>
 
@@ -19,8 +24,8 @@ int ToVirtual(float device, float scale) {
 }
 
 // The logical keys whose release clears KeyLatch, in the order tested.
-constexpr int kGameKeys[] = {PlayUp, PlayLeft, PlayRight, PlayDown, 10, 11, 12, 13,
-                             14,     15,       16,        17,       PlayBack};
+constexpr int kGameKeys[] = {PlayUp,     PlayLeft,    PlayRight,   PlayDown,
+                             PlayAction, PlayAction2, PlayAction3, PlayAction4, PlayBack};
 
 }  // namespace
 
@@ -64,7 +69,10 @@ int MyApp::OnUpdate() {
     // The window's own focus, then the keyboard's: pointer use and Tab.
     PauseOnFocusLoss();
     if (Keys) Keys->Tick();
-    if (Own) Own->Tick();
+    if (Own) {
+        Own->Tick();
+        LoadDeckSheetIfAsked();
+    }
     if (DeckSheetDue && Loading == 0) LoadDeckSheet(false);
 
     // 8. Mode dispatch; the loader replaces it entirely.
@@ -150,5 +158,63 @@ int MyApp::InGame() {
         PlaySFX(SfxClick, 1.0f, 0.5f, 0);
     }
     if (Paused == 1) PauseMenu();
+    return 0;
+}
+
+// ------------------------------------------------- screens with their keys
+
+int MyApp::Menu() {
+    MenuScreen();
+    if (Keys) Keys->MenuKeys();
+    MenuCorners();
+    return 0;
+}
+
+int MyApp::Game() {
+    int x0 = 0, y0 = 0;
+    PlayTable(x0, y0);
+    int keyPick = -1;
+    if (Keys) {
+        Keys->SteerCursor();
+        keyPick = Keys->CardPick();
+    }
+    const int settled = BoardPass(x0, y0, keyPick);
+    if (Keys) Keys->DrawCursor(x0, y0);
+    PlayAfterBoard(settled);
+    return 0;
+}
+
+// Each entry takes its keys right after it is drawn: a key that moves the
+// selection on shows its ring on the next entry in this very tick.
+int MyApp::PauseMenu() {
+    const float P = PauseSlide();
+    if (Keys) Keys->PauseTab();
+    PausePanel(P);
+    for (const int sel : {PauseSelResume, PauseSelQuit, PauseSelSound}) {
+        PauseEntry(sel, P);
+        if (Keys) Keys->PauseEntryKeys(sel);
+    }
+    PauseDeckButton();
+    if (Keys) {
+        Keys->PauseDeckStop(jscrw - 38, 38);
+        Keys->PauseBack();
+    }
+    return 0;
+}
+
+// A question over the box has every press and key; else a box opened by
+// keys has them.
+int MyApp::DeckBox() {
+    const bool asking = Own && Own->Confirming();
+    if (const int deck = DrawBuiltInDecks(*this, asking)) ChooseDeck(deck);
+    if (Own) Own->DrawPanel();
+    if (asking) {
+        int answer = Own->AskQuestion();
+        if (answer == kNoAnswer && Keys) answer = Keys->QuestionKeys();
+        Own->Answer(answer);
+        LoadDeckSheetIfAsked();
+        return 0;
+    }
+    if (Keys && Keys->DeckBoxByKeys()) Keys->DeckBoxKeys();
     return 0;
 }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/myapp.h"
+#include "core/myapp.h"
 #include "framework/headless/headless.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "app/myapp.h"
+#include "core/myapp.h"
 #include "framework/files/assets.h"
 #include "framework/desktop/desktop_platform.h"
 #include "framework/gl/geometry.h"

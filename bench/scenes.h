@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "app/myapp.h"
+#include "core/myapp.h"
 #include "game/board.h"
 
 namespace bench {

@@ -13,7 +13,7 @@
 #include <new>
 #include <string>
 
-#include "app/myapp.h"
+#include "core/myapp.h"
 #include "framework/headless/headless.h"
 #include "framework/loop.h"
 #include "scenes.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/myapp.h"
+#include "core/myapp.h"
 #include "framework/desktop/desktop_platform.h"
 #include "framework/loop.h"
 #include "scenes.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/myapp.h"
+#include "core/myapp.h"
 #include "framework/headless/headless.h"
 #include "framework/loop.h"
 #include "scenes.h"

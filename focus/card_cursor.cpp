@@ -7,7 +7,7 @@
 
 #include "key_focus.h"
 
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 #include "../game/board.h"
 
 using namespace board;

@@ -1,16 +1,16 @@
-// The keyboard's focus outside the board (see key_focus.h): the tick's
-// sampling of pointer use and Tab; the main menu's ring
-// over its four small buttons; the pause panel's Tab order, which reaches
-// its deck button; and the deck box's selection by keys.
+// The keys outside the board (see key_focus.h): the tick's sampling of
+// pointer use and Tab; the main menu's ring over its four small buttons and
+// the difficulty; the pause panel's entries and its Tab order, which reaches
+// its deck button; the deck box's selection by keys and the questions over
+// it.
 #include "key_focus.h"
 
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 #include "../owndecks/own_decks.h"
 
 namespace {
 
-constexpr int kLeftShoulder = KeyJoy0Button0 + 4;
-constexpr int kRightShoulder = KeyJoy0Button0 + 5;
+constexpr int kActionKeys[] = {PlayAction, PlayAction2, PlayAction3, PlayAction4};
 constexpr int kForward = 1;  // bits of tabHeld
 constexpr int kBackward = 2;
 constexpr int kMenuStops = 5;  // off, then the four small buttons in Tab order
@@ -27,8 +27,8 @@ void KeyFocus::Tick() {
     }
 
     // Tab has no logical key (KeyLatch does not see it): one step per press.
-    const int held = ((KeyDown(KeyTab) || KeyDown(kRightShoulder)) ? kForward : 0) |
-                     (KeyDown(kLeftShoulder) ? kBackward : 0);
+    const int held = ((KeyDown(KeyTab) || KeyDown(KeyPadRightShoulder)) ? kForward : 0) |
+                     (KeyDown(KeyPadLeftShoulder) ? kBackward : 0);
     if ((held & kForward) && !(s.tabHeld & kForward))
         s.tabStep = 1;
     else if ((held & kBackward) && !(s.tabHeld & kBackward))
@@ -44,11 +44,36 @@ bool KeyFocus::DeckBoxByKeys() const {
 
 // ------------------------------------------------------------ main menu
 
+// Arrows choose the difficulty, any action key starts it; one action per
+// press, tested in this order. The focus ring, while on, has them.
+void KeyFocus::MenuKeys() {
+    const bool ringKeys = RingKeys();
+    const bool dialogOpen = app_.CreditsOpen != 0 || app_.BadgesOpen != 0;
+    if (!ringKeys && app_.KeyLatch == 0 && !dialogOpen && (app_.PlayKey(PlayUp) || app_.PlayKey(PlayLeft)) &&
+        app_.Difficulty > 1) {
+        app_.KeyLatch = 1;
+        app_.StepDifficulty(-1);
+    }
+    if (!ringKeys && app_.KeyLatch == 0 && !dialogOpen && (app_.PlayKey(PlayDown) || app_.PlayKey(PlayRight)) &&
+        app_.Difficulty < 3) {
+        app_.KeyLatch = 1;
+        app_.StepDifficulty(1);
+    }
+    if (!ringKeys && app_.KeyLatch == 0 && !dialogOpen) {
+        bool action = false;
+        for (const int key : kActionKeys) action = action || app_.PlayKey(key);
+        if (action) {
+            app_.KeyLatch = 1;
+            app_.StartSelectedGame();
+        }
+    }
+}
+
 // Tab (or a shoulder button) steps the ring over the sound switch, badge
 // list, deck and credits buttons and back to off. While it is on, the arrows
 // move it (but scroll an open badge list, as always), the first action key
 // presses its button and back turns it off once no box is left to close.
-bool KeyFocus::MenuKeys() {
+bool KeyFocus::RingKeys() {
     if (DeckBoxByKeys()) return true;  // DeckBoxKeys reads them
     if (s.tabStep != 0) {
         s.menuStop = (s.menuStop + s.tabStep + kMenuStops) % kMenuStops;
@@ -97,6 +122,46 @@ void KeyFocus::PauseTab() {
     if (s.tabStep == 0 || DeckBoxByKeys()) return;
     const int order = (app_.PauseSel - PauseSelQuit + s.tabStep + kPauseStops) % kPauseStops;
     app_.SelectPauseEntry(order + PauseSelQuit, s.tabStep > 0 ? 1.2f : 0.8f);
+}
+
+// An entry's keys while it is selected, right after it is drawn: the action
+// key presses it, the arrows move the selection on. A deck box opened by
+// keys has them.
+void KeyFocus::PauseEntryKeys(int sel) {
+    if (app_.PauseSel != sel) return;
+    auto key = [this](int code) { return !DeckBoxByKeys() && app_.TakeKey(code) != 0; };
+    switch (sel) {
+    case PauseSelResume:
+        if (key(PlayAction)) {
+            app_.ResumeGame();
+        } else if (key(PlayLeft) || key(PlayUp)) {
+            app_.SelectPauseEntry(PauseSelQuit, 0.8f);
+        } else if (key(PlayRight)) {
+            app_.SelectPauseEntry(PauseSelSound, 1.2f);
+        }
+        break;
+    case PauseSelQuit:
+        if (key(PlayAction)) {
+            app_.QuitGame();
+        } else if (key(PlayRight) || key(PlayDown)) {
+            app_.SelectPauseEntry(PauseSelResume, 0.8f);
+        }
+        break;
+    case PauseSelSound:
+        if (key(PlayAction)) {
+            app_.ToggleSound();
+        } else if (key(PlayLeft) || key(PlayDown)) {
+            app_.SelectPauseEntry(PauseSelResume, 0.8f);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Back, last: the panel closes.
+void KeyFocus::PauseBack() {
+    if (!DeckBoxByKeys() && app_.TakeKey(PlayBack)) app_.ResumeGame();
 }
 
 void KeyFocus::PauseDeckStop(float x, float y) {
@@ -190,4 +255,23 @@ void KeyFocus::DeckBoxKeys() {
     app_.ResetDraw();
     const Spot deck = app_.DeckPreviewAt(s.deckSel);
     app_.DrawImg(ImgCursor, deck.x, deck.y, 0);
+}
+
+// Left and Right move the keys' choice between a question's two answers,
+// the first action key gives it, Back gives the question's own answer. The
+// name field has the typing; a pad, which cannot type, has its Back.
+int KeyFocus::QuestionKeys() {
+    OwnDecks& own = *app_.Own;
+    if (own.Renaming()) return app_.KeyLatch == 0 && KeyDown(KeyPadBack) ? 0 : kNoAnswer;
+    if (app_.TakeKey(PlayAction)) return own.KeysChoice();
+    if (app_.TakeKey(PlayLeft)) {
+        own.SetKeysChoice(1);
+        app_.PlaySFX(SfxClick, 0.8f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayRight)) {
+        own.SetKeysChoice(0);
+        app_.PlaySFX(SfxClick, 1.2f, 0.5f, 0);
+    } else if (app_.TakeKey(PlayBack)) {
+        return own.BackAnswer();
+    }
+    return kNoAnswer;
 }

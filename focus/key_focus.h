@@ -6,8 +6,10 @@
 // Tab, a shoulder button, a direction while picking. (The pause when the
 // window loses its focus is the app's: MyApp::PauseOnFocusLoss.)
 //
-// The tick calls Tick() once, before the screens run; the screens ask the
-// named questions and hand over their keys where the component has them.
+// The tick calls Tick() once, before the screens run; then it runs each
+// screen in its steps and gives the keys their turn between them, where the
+// screen read them before: KeyFocus reads every key of play and drives the
+// screens through their actions.
 #pragma once
 
 #include <array>
@@ -47,20 +49,27 @@ public:
     bool MoveCursor(int dx, int dy);     // true when it moved
 
     // ---- the main menu ----
-    bool MenuKeys();      // true while the ring (or a deck box by keys) has the keys
+    void MenuKeys();      // the ring's, else the difficulty's
     void DrawMenuRing();
 
-    // ---- the pause panel's deck button, which only Tab reaches ----
+    // ---- the pause panel ----
     void PauseTab();                       // Tab and the shoulders select entries
-    void PauseDeckStop(float x, float y);  // ring, action and arrows at the deck button
+    void PauseEntryKeys(int sel);          // resume, quit or sound, after it is drawn
+    // Ring, action and arrows at the deck button, which only Tab reaches.
+    void PauseDeckStop(float x, float y);
+    void PauseBack();
 
     // ---- the deck box ----
     void OpenDeckBox();   // by keys: the selection starts on the current deck
     void DeckBoxKeys();
+    // A question over the deck box that neither the pointer nor typing
+    // answered: its answer by keys, or kNoAnswer.
+    int QuestionKeys();
 
     State s;
 
 private:
+    bool RingKeys();           // true while the ring (or a deck box by keys) has the keys
     void CursorArt();          // loads the frame at this level, first time shown
     void SelectCurrentDeck();  // the deck box's keys start on the deck in play
 

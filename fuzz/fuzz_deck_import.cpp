@@ -14,7 +14,7 @@
 #include "framework/pictures/picture_file.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
-#include "present/font_text.h"
+#include "owndecks/font_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/myapp.h"
+#include "core/myapp.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 

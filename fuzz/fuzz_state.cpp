@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/myapp.h"
+#include "core/myapp.h"
 #include "framework/headless/headless.h"
 #include "fuzz_check.h"
 

@@ -3,7 +3,7 @@
 // searches for cells. Every search draws random cells first, so an ordinary
 // game keeps its random sequence, and then falls back to an exhaustive scan
 // so that no search can run for ever.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <algorithm>
 #include <cmath>

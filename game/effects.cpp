@@ -2,7 +2,7 @@
 // and a lost heart, and their flight under gravity. A fixed pool of 50; a
 // burst that finds it full spawns fewer sparks. Sparks move on while the game
 // is paused, and stand still outside a game.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <cmath>
 

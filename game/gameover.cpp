@@ -2,7 +2,7 @@
 // and the "New Highscore" box with the rank of the score. It rises for 90
 // ticks over the finished board, then hands over to the menu and fades out
 // over it. Also MyNth, the rank word of the score in its top-ten list.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
-// One tick of a game in progress: the background, the board pass (each card
-// steps, may be picked, and is drawn with its hint glow), the round's phase
-// logic with judging, shuffles and new pairs, then the particles, the score
-// line and the hearts. Reads the pointer sample and Paused; plays its sounds
-// through PlaySFX.
-#include "../app/myapp.h"
+// One tick of a game in progress, in steps that the tick's Game runs with
+// the card cursor's keys between them: the background, the board pass (each
+// card steps, may be picked, and is drawn with its hint glow), then the
+// round's phase logic with judging, shuffles and new pairs, the particles,
+// the score line and the hearts. Reads the pointer sample and Paused; plays
+// its sounds through PlaySFX.
+#include "../core/myapp.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <utility>
 
 #include "board.h"
-#include "../focus/key_focus.h"
 
 using namespace board;
 
@@ -66,7 +66,7 @@ constexpr int kBlinkMs = 800;    // the hint glow is dark for the first half
 
 }  // namespace
 
-int MyApp::Game() {
+int MyApp::PlayTable(int& x0, int& y0) {
     CLS2D(0, 0, 80, 1.0f);
     SetSize(5.0f);
     DrawImg(ImgBackground, jscrw * 0.5f, jscrh * 0.5f, 0);
@@ -78,16 +78,14 @@ int MyApp::Game() {
     ResetDraw();
 
     FitBoard();
-    const int x0 = static_cast<int>(jscrw * 0.5f - 25.0f * static_cast<float>(BoardW - 1));
-    const int y0 = static_cast<int>(jscrh * 0.5f - 33.0f * static_cast<float>(BoardH - 1));
+    x0 = static_cast<int>(jscrw * 0.5f - 25.0f * static_cast<float>(BoardW - 1));
+    y0 = static_cast<int>(jscrh * 0.5f - 33.0f * static_cast<float>(BoardH - 1));
+    return 0;
+}
 
-    // A card the action key picks goes through the pointer's rule below.
-    int keyPick = -1;
-    if (Keys) {
-        Keys->SteerCursor();
-        keyPick = Keys->CardPick();
-    }
-
+// A card the action key picks (`keyPick`, -1 none) goes through the
+// pointer's rule.
+int MyApp::BoardPass(int x0, int y0, int keyPick) {
     // Within a column lower cards are drawn first, so higher ones overlap them.
     int settled = Paused == 0 ? 1 : 0;
     for (int x = 0; x < BoardW; ++x) {
@@ -132,7 +130,10 @@ int MyApp::Game() {
         }
     }
 
-    if (Keys) Keys->DrawCursor(x0, y0);
+    return settled;
+}
+
+int MyApp::PlayAfterBoard(int settled) {
     RunPhase(settled);
     StepParticles();
 

@@ -1,26 +1,24 @@
 // The deck box (over the menu or the pause panel): the eight built-in decks
 // in rows of four at the top right, and below them the panel of decks of
 // your own (owndecks/), with its questions, which then have every press and
-// key. The deck in play's sheet is loaded here too. The tick calls DeckBox
-// after the screen so that it draws on top; the back key that closes it is
-// handled there. A box opened by keys hands them to the keys' focus
-// (KeyFocus).
-#include "../app/myapp.h"
-#include "../focus/key_focus.h"
+// key. The deck in play's sheet is loaded here too. The tick's DeckBox
+// draws it after the screen so that it is on top, with the keys' turn in
+// it; the back key that closes it is handled there too.
+#include "../core/myapp.h"
+#include "../owndecks/built_in_decks.h"
 #include "../owndecks/own_decks.h"
 
 // The previews in rows of four at the top right: the eight, then yours.
 Spot MyApp::DeckPreviewAt(int i) const {
     if (i >= kDeckCount && Own) return Own->ItemAt(i - kDeckCount);
-    return Spot{jscrw - 224 + 64.0f * static_cast<float>(i % kDecksPerRow),
-                36 + 72.0f * static_cast<float>(i / kDecksPerRow)};
+    return BuiltInDeckAt(i, jscrw);
 }
 
 // One opener for the pointer and the keys (which then select in it).
 int MyApp::OpenDeckBox() {
-    PlaySFX(SfxDialog, 1, 1, 0);
-    DeckOpen = 1;
+    OpenBox();
     if (Own) Own->Opened();
+    LoadDeckSheetIfAsked();
     return 0;
 }
 
@@ -74,25 +72,9 @@ bool MyApp::OwnDeckTint(float& r, float& g, float& b, float& a) const {
 // The eight, then your decks and the add tile after them, once you have one.
 int MyApp::DeckBoxCount() const { return kDeckCount + (Own && Own->Shown() ? Own->Items() : 0); }
 
-int MyApp::DeckBox() {
-    const float W = jscrw;
-    const bool asking = Own && Own->Confirming();
-    ResetDraw();
-    SetCol(0, 0, 0, 0.8f);
-    Rect(W - 256, 0, 256, 144);
-    SetCol(255, 255, 255, 1);
-    for (int i = 0; i < kDeckCount; ++i) {
-        const Spot at = DeckPreviewAt(i);
-        if (Button(ImgPick, at.x, at.y, i) && ClickLatch == 0 && !asking) {
-            ClickLatch = 1;
-            ChooseDeck(i + 1);
-        }
-    }
-    if (Own) Own->DrawPanel();
-    if (asking) {
-        Own->ConfirmBox();
-        return 0;
-    }
-    if (Keys && Keys->DeckBoxByKeys()) Keys->DeckBoxKeys();
+// Where the view asks for it (a deck of yours in play was removed, went or
+// cannot be read), at once after the call that asked.
+int MyApp::LoadDeckSheetIfAsked() {
+    if (Own && Own->TakeSheetChange()) LoadDeckSheet(false);
     return 0;
 }

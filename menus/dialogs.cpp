@@ -2,7 +2,7 @@
 // at the lower left, which show in every mode. The tick calls each after the
 // screen so they draw on top; the back key that closes the boxes is handled
 // there, not here. The deck box is deck_box.cpp's.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 // list, deck and credits buttons, the three difficulty buttons that start a
 // game, and the best and latest scores of the selected difficulty. The four
 // small buttons stand where one table says, which the keys' focus ring reads
-// too. Also LoadMenu, which enters a finished game's score in the tables and
+// too. The menu is drawn in two steps, MenuScreen and MenuCorners, with the
+// keys between them (the tick's Menu). Also LoadMenu, which enters a finished game's score in the tables and
 // saves.
-#include "../app/myapp.h"
-#include "../focus/key_focus.h"
+#include "../core/myapp.h"
 
 #include <string>
 
@@ -18,7 +18,6 @@ constexpr int kSoundOffFrame = 5;
 constexpr int kBadgeListFrame = 14; // buttons
 constexpr int kSelectedFrame = 15;
 constexpr int kLastTen = 30;        // the last-ten lists follow the top-ten lists
-constexpr int kLastActionKey = 17;  // the action keys asked for are 10 to 17
 
 // "Top 10" and its scores, one per line, right-aligned in eight characters.
 std::string ScoreList(MyApp& app, const char* header, const char* single, int first, int rows) {
@@ -52,6 +51,13 @@ void ToggleBadgeList(MyApp& app) {
 void OpenCredits(MyApp& app) {
     app.PlaySFX(SfxDialog, 1, 1, 0);
     app.CreditsOpen = 1;
+}
+
+// A small button fires on a press its guard allows (PressMenuButton).
+void PressSmallButton(MyApp& app, int slot, int button, int frame) {
+    const Spot at = app.MenuButtonAt(button);
+    if (app.Button(slot, at.x, at.y, frame) && app.ClickLatch == 0 && app.PressMenuButton(button))
+        app.ClickLatch = 1;
 }
 
 }  // namespace
@@ -90,6 +96,22 @@ int MyApp::PressMenuButton(int button) {
     }
 }
 
+// A step of the difficulty buttons' selection (the keys' arrows), with its
+// click.
+int MyApp::StepDifficulty(int step) {
+    Difficulty += step;
+    PlaySFX(SfxClick, step < 0 ? 0.8f : 1.2f, 0.5f, 0);
+    return 0;
+}
+
+// The selected difficulty's game starts (the keys' action key).
+int MyApp::StartSelectedGame() {
+    Mode = ModeLoadGame;
+    ClickLatch = 1;
+    PlaySFX(SfxClick, 1, 0.5f, 0);
+    return 0;
+}
+
 // The effects switch, here and on the pause panel. It flips before the click
 // plays: switching off is silent.
 int MyApp::ToggleSound() {
@@ -98,7 +120,7 @@ int MyApp::ToggleSound() {
     return 0;
 }
 
-int MyApp::Menu() {
+int MyApp::MenuScreen() {
     CLS2D(0, 0, 80, 1);
     if (MenuSlide < 0) ++MenuSlide;
     PanelW = kPanelW;
@@ -126,19 +148,13 @@ int MyApp::Menu() {
     Rect(f(w - PanelW - 4 * m), 0, PanelW, f(h));
     ResetDraw();
 
-    // A small button fires on a press its guard allows (PressMenuButton).
-    auto small = [this](int slot, int button, int frame) {
-        const Spot at = MenuButtonAt(button);
-        if (Button(slot, at.x, at.y, frame) && ClickLatch == 0 && PressMenuButton(button))
-            ClickLatch = 1;
-    };
     SetSize(2);
     SetCol(50, 250, 50, 1);
-    small(ImgIcons, FocusSound, Settings[5] != 0 ? kSoundOnFrame : kSoundOffFrame);
+    PressSmallButton(*this, ImgIcons, FocusSound, Settings[5] != 0 ? kSoundOnFrame : kSoundOffFrame);
 
     SetCol(255, 255, 255, 0.75f);
     SetSize(1);
-    small(ImgButtons, FocusBadges, kBadgeListFrame);
+    PressSmallButton(*this, ImgButtons, FocusBadges, kBadgeListFrame);
 
     // As many score rows as fit in half the screen below the top bar.
     const int lineH = static_cast<int>(ImgInfo[3 * FontImg + 1] * 1.5);
@@ -185,37 +201,15 @@ int MyApp::Menu() {
         }
     }
     ResetDraw();
+    return 0;
+}
 
-    // Arrows choose the difficulty, any action key starts it; one action
-    // per press, tested in this order. The focus ring, while on, has them.
-    const bool ringKeys = Keys && Keys->MenuKeys();
-    if (!ringKeys && KeyLatch == 0 && !dialogOpen && (PlayKey(PlayUp) || PlayKey(PlayLeft)) &&
-        Difficulty > 1) {
-        KeyLatch = 1;
-        --Difficulty;
-        PlaySFX(SfxClick, 0.8f, 0.5f, 0);
-    }
-    if (!ringKeys && KeyLatch == 0 && !dialogOpen && (PlayKey(PlayDown) || PlayKey(PlayRight)) &&
-        Difficulty < 3) {
-        KeyLatch = 1;
-        ++Difficulty;
-        PlaySFX(SfxClick, 1.2f, 0.5f, 0);
-    }
-    if (!ringKeys && KeyLatch == 0 && !dialogOpen) {
-        bool action = false;
-        for (int key = PlayAction; key <= kLastActionKey; ++key) action = action || PlayKey(key);
-        if (action) {
-            KeyLatch = 1;
-            Mode = ModeLoadGame;
-            ClickLatch = 1;
-            PlaySFX(SfxClick, 1, 0.5f, 0);
-        }
-    }
-
+// The deck and credits buttons, after the keys had their turn.
+int MyApp::MenuCorners() {
     ResetDraw();
-    small(ImgDeck, FocusDeck, 0);
+    PressSmallButton(*this, ImgDeck, FocusDeck, 0);
     SetSize(0.5f);
-    small(ImgStudioLogo, FocusCredits, 0);
+    PressSmallButton(*this, ImgStudioLogo, FocusCredits, 0);
     return 0;
 }
 

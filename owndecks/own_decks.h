@@ -1,66 +1,39 @@
-// Decks of your own in the game: the deck box's panel of them (pages of
-// thumbnails below the eight built-in decks, in the room no other control
-// uses, with an "add pictures" tile after them and, on each deck, marks to
-// remove, rename and share it), the three questions over the box (remove a
-// deck? its new name; keep both or replace, for a deck file of a deck that
-// is here), and the notice that says what happened. It reads and drives the
-// deck library (decklib/deck_library.h), which keeps the decks. The game has
-// one only where decks can be kept (MyApp::Own); while no deck of your own
-// exists the game draws and plays exactly as without it.
+// Decks of your own in the game: the deck box's view of them. It keeps the
+// deck library (decklib/deck_library.h) and what its jobs come to, and
+// ties together the parts the box shows: the panel of your decks
+// (own_panel.h), the questions over the box (remove a deck?
+// remove_question.h; its new name, rename_field.h; keep both or replace, for
+// a deck file of a deck that is here, same_deck_question.h) and the notice
+// that says what happened (deck_notice.h). It reaches the game only through
+// DeckBoxHost; what the game does about it (the deck sheet in slot 1, the
+// keys) it asks for or is told. The game has one only where decks can be
+// kept (MyApp::Own); while no deck of your own exists the game draws and
+// plays exactly as without it.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../decklib/deck_file.h"
 #include "../decklib/deck_travel.h"
 #include "../decklib/deck_library.h"
-
-class MyApp;
-struct Spot;
-
-// Thumbnails of the page shown take these image slots, at most this many.
-constexpr int ImgOwnPick = 10;
-constexpr int kOwnSlots = 16;
-// Text from outside the game in any script (names of decks and files), as
-// pictures the platform's text layout makes: each thumbnail's name, then
-// the quoted names of the notice and of the question.
-constexpr int ImgOwnName = 30;
-constexpr int ImgOwnQuoted = ImgOwnName + kOwnSlots;
-constexpr int kQuotedSlots = 16;
-
-// Where the panel of your decks stands: right of the difficulty buttons,
-// below the built-in box, above the credits button, in pages of a grid.
-struct OwnPanel {
-    float x = 0, y = 0, w = 0, h = 0;
-    float scale = 1;     // of the thumbnails
-    int cols = 0, rows = 0;
-    int perPage = 0;     // 0: no room at all
-    int pages = 0;
-    float pitchX = 0, pitchY = 0;
-    float gridX = 0;     // the grid's left edge: after the page arrow when paged
-    // The page arrows stand at the panel's left and right ends, mid-height.
-    float ArrowY() const { return y + h / 2; }
-    float PrevX() const { return x + kArrowW / 2; }
-    float NextX() const { return x + w - kArrowW / 2; }
-    static constexpr float kArrowW = 24;
-};
-// The panel for `items` entries (your decks and the add tile) on a W by H
-// screen.
-OwnPanel LayOutOwnPanel(float W, float H, int items);
-
-// What a notice shows: the outcome, then a few lines, then how many more.
-std::vector<std::string> NoticeLines(const std::string& outcome, const std::vector<std::string>& notes,
-                                     std::size_t width, std::size_t maxLines);
+#include "deck_box_host.h"
+#include "rename_field.h"
+#include "name_pictures.h"
+#include "deck_notice.h"
+#include "own_panel.h"
+#include "question_box.h"
+#include "remove_question.h"
+#include "same_deck_question.h"
 
 class OwnDecks {
 public:
     using Importer = DeckLibrary::Importer;
 
-    OwnDecks(MyApp& app, std::string decksFolder, std::string dataRoot, Importer importer,
+    OwnDecks(DeckBoxHost& host, std::string decksFolder, std::string dataRoot, Importer importer,
              std::unique_ptr<JobRunner> runner = ThreadRunner());
     ~OwnDecks();
     OwnDecks(const OwnDecks&) = delete;
@@ -72,6 +45,9 @@ public:
     // Once per tick before the screens: drops, a finished job, and a press
     // on the panel or the notice, which no control under them may take.
     void Tick();
+    // True once after the deck in play changed under the game's slot 1 (a
+    // deck of yours removed, gone or unreadable): the game loads it again.
+    bool TakeSheetChange() { return std::exchange(sheetChanged_, false); }
     // The notice, over everything.
     void DrawNotice();
 
@@ -101,14 +77,24 @@ public:
     int Page() const { return page_; }
     int FirstOnPage() const;
     void TurnPage(int step);
-    // A question over the deck box: remove a deck, or its new name.
-    bool Confirming() const { return !confirm_.empty() || !renaming_.empty() || !sameFile_.empty(); }
+    // A question over the deck box: remove a deck, its new name, or keep
+    // both or replace.
+    bool Confirming() const { return remove_.Asked() || field_.Shown() || sameDeck_.Asked(); }
     bool TakesKeys() const { return Confirming(); }  // the question has every key
     void AskRemove(int i);
     void AskRename(int i);          // the page's own field where it has one
-    bool Renaming() const { return !renaming_.empty(); }
-    const std::string& NameField() const { return field_; }
-    void ConfirmBox();              // the question over the deck box, with its input
+    bool Renaming() const { return field_.Shown(); }
+    const std::string& NameField() const { return field_.Text(); }
+    // The question this tick: drawn, with the pointer's or the typing's
+    // answer (kNoAnswer: the keys may answer; kQuestionGone: nothing is
+    // asked any more). Answer then acts on what came.
+    int AskQuestion();
+    void Answer(int answer);
+    // The keys' side of a two-way question: their choice (1 the left
+    // answer, 0 the right one), moved by them, and what Back answers.
+    int KeysChoice() const;
+    void SetKeysChoice(int choice);
+    int BackAnswer() const;
     // Names the deck `id` (a folder name) `name`, and says so.
     void Rename(const std::string& id, const std::string& name);
 
@@ -128,7 +114,7 @@ public:
     const DeckFileRead& PeekDeckFile(const std::string& path, std::string& problem);
     // Held until the game stands in its menu (a file named at the start).
     void OpenDeckFileLater(const std::string& path) { pendingFile_ = path; }
-    bool SameDeckAsked() const { return !sameFile_.empty(); }
+    bool SameDeckAsked() const { return sameDeck_.Asked(); }
     // Deck `i` (of your own) sent on as a deck file, the platform's way.
     void ShareDeck(int i);
     bool CanShare() const { return static_cast<bool>(shareDeck); }
@@ -187,63 +173,31 @@ public:
     DeckLibrary& Library() { return library_; }
     const std::vector<DeckInfo>& Decks() const { return library_.Decks(); }
     // The notice's whole text: the outcome, then each note.
-    std::string Notice() const;
+    std::string Notice() const { return notice_.Text(); }
 
 private:
-    void Say(const std::string& text, std::vector<std::string> notes = {});
+    void Say(const std::string& text, std::vector<std::string> notes = {}) { notice_.Say(text, std::move(notes)); }
     void SayWorking();
     void Finish(const DeckReport& report);
-    void LoadThumbnails();
     void LoadSheets();
     void Panel(OwnPanel& panel) const;
     bool InPanel(float x, float y) const;
-    bool PressedOnNotice() const;
-    void TakeTyping();
-    struct QuestionPress {
-        bool left = false, right = false;
-    };
-    float QuestionBox(int r, int g, int b);
-    QuestionPress QuestionButtons(float x0, int ring);
-    int Answer(const QuestionPress& press, int onBack);
-    void RenameBox();
-    void SameDeckBox();
     DeckRequest Request() const;
-    float TextPicture(int slot, const std::string& text, float height, float maxWidth);
-    std::string FontWithNames(const std::string& utf8, int& nextSlot, float height, std::size_t maxChars,
-                              float advance);
-    void MixedLine(float x, float y, const std::string& line, float advance, float lineH);
 
-    MyApp& app_;
+    DeckBoxHost& host_;
     std::string dataRoot_;
     DeckLibrary library_;
     int page_ = 0;
-    int thumbLevel_ = 0;           // HDLevel the thumbnails were loaded at; 0 stale
+    int thumbLevel_ = 0;           // the pictures' level the thumbnails were loaded at; 0 stale
     int thumbPage_ = -1;
-    std::string notice_;
-    std::vector<std::string> noticeNotes_;
-    int noticeTicks_ = 0;
     int lastStep_ = 0;             // Millisecs when the last step of a deck written here ended
-    float noticeBox_[4] = {0, 0, 0, 0};  // where it was drawn last
     bool pressClaimed_ = false;    // this tick's press is the panel's
-    std::string confirm_;          // the deck asked about, by identity
-    int confirmSel_ = 0;           // 0 keep, 1 remove
-    std::string renaming_;         // the deck being renamed, by identity
-    std::string field_;            // its new name as typed so far
-    bool fieldWhole_ = false;      // the old name, selected: typing replaces it
-    int fieldAnswer_ = -1;         // typed: 1 Enter, 0 Escape
-
-    // What each text slot holds, so that a picture is made again only when
-    // its text or its size changes.
-    struct TextSlot {
-        std::string text;
-        int pixels = 0, maxWidth = 0;
-        float width = 0;  // in the screen's units; 0: none
-    };
-    std::array<TextSlot, kOwnSlots + kQuotedSlots> textSlots_{};
-
-    std::string pendingFile_;      // a deck file to open once the menu stands
-    std::string sameFile_;         // a deck file whose deck is here: the question's
-    std::string sameAs_;           // that deck, by identity
+    bool sheetChanged_ = false;    // for TakeSheetChange
+    NamePictures names_;
+    DeckNotice notice_;
+    RemoveQuestion remove_;
+    RenameField field_;
+    SameDeckQuestion sameDeck_;
     // A deck file read once, from its question (or the page's peek) to the
     // answer: what AddDeckFile makes the deck of.
     struct HeldDeckFile {
@@ -253,6 +207,8 @@ private:
     };
     HeldDeckFile held_;
     const HeldDeckFile& ReadOnce(const std::string& path);
+
+    std::string pendingFile_;      // a deck file to open once the menu stands
     // Whose place the deck being made takes: said as replaced by a deck
     // file, or as renamed where the player edited it.
     enum class Replacing { None, ByFile, Edited } replacing_ = Replacing::None;

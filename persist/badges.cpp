@@ -1,7 +1,7 @@
 // Badges for long streaks of right picks: awarding one (once, with its sound
 // and a queued notice) and the badge texts. The notices are shown and aged
 // by the badge-notice overlay; the flags are saved with the state.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 namespace {
 

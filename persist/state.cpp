@@ -3,7 +3,7 @@
 // damaged block falls back to its defaults alone. Save and Load walk the same
 // block description below; the checksum weights are frozen forever, because
 // every state file ever written depends on them.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <cstdint>
 #include <cstdio>

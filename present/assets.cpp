@@ -2,7 +2,7 @@
 // resolution suffix for images ("-hd" at level 2, "-hd2" at level 4) and a
 // three-digit number for sounds. A failed load empties the slot; nothing is
 // reported, and ImgInfo keeps the requested frame size so hit areas survive.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // rectangle without drawing. Neither touches ClickLatch: callers apply the
 // press rule (fire only while ClickLatch is 0, then set it). Edges are strict
 // and the hit rectangle ignores rotation.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 int MyApp::Button(int slot, float x, float y, int frame) {
     DrawImg(slot, x, y, static_cast<float>(frame));

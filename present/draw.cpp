@@ -1,7 +1,7 @@
 // The display list: screens record primitives with a copy of the drawing
 // state while a tick runs; the render pass replays them. Recording never
 // allocates and never calls the platform.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 namespace {
 // 2499 records per tick: the test is against the start index of a record.

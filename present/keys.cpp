@@ -3,7 +3,7 @@
 // strict 0.4 holds it. A level test with no side effects; codes outside the
 // table (14 to 17 among them) are never held. TakeKey adds the rule of one
 // action per press.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <initializer_list>
 

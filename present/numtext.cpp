@@ -1,7 +1,7 @@
 // Number text: a decimal integer right-aligned in a fixed width,
 // padded on the left. Used for deck file names, the score line and the score
 // lists. A value wider than the field keeps only its last characters.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 std::string MyApp::rstr(int value, int width, const std::string& pad) {
     std::string t;

@@ -1,7 +1,7 @@
 // Sound effects on a ring of 24 framework channels: each effect
 // takes the channel after the last one, so up to 24 overlap and the 25th cuts
 // off the oldest. Settings[5] switches every effect off.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 namespace {
 constexpr int kSfxChannels = 24;

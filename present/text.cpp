@@ -3,7 +3,7 @@
 // characters) as a line break. Alignment uses the whole string's length, so a
 // text with breaks is aligned as one block. The core works on 16-bit codes;
 // the byte overload reads each byte as an unsigned code 0 to 255.
-#include "../app/myapp.h"
+#include "../core/myapp.h"
 
 #include <cmath>
 #include <numbers>

@@ -12,7 +12,7 @@
 #include "framework/files/paths.h"
 #include "harness.h"
 #include "picture_samples.h"
-#include "present/font_text.h"
+#include "owndecks/font_text.h"
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 #include "harness.h"
 #include "owndecks/own_decks.h"
 #include "picture_samples.h"
-#include "app/myapp.h"
+#include "core/myapp.h"
 
 namespace {
 

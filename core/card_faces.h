@@ -9,10 +9,6 @@
 #include <array>
 #include <utility>
 
-// The faces B of the deck in play, where it has them: a sheet laid out as
-// the deck's own (slot 1).
-constexpr int ImgDeckB = 3;
-
 class CardFaces {
 public:
     static constexpr int kCells = 250;  // a board plane's entries

@@ -9,5 +9,5 @@
 #include <string>
 #include <string_view>
 
-// Bytes in the font's own code, for MyApp::Text.
+// Bytes in the font's own code, for the game's Text.
 std::string FontText(std::string_view utf8);

@@ -1,6 +1,10 @@
-// The whole game: one application object whose fields hold every piece of
-// state and whose methods are spread by topic over app/, present/, game/,
-// menus/ and persist/. Depends only on framework/framework.h.
+// The whole game's state and the list of its methods: one application
+// object whose fields hold every piece of state and whose methods are
+// defined by topic in the rooms above this one (app/, present/, game/,
+// menus/, persist/, focus/), which all include it. It includes only
+// framework/framework.h, the deck box's host interface that the object
+// implements (owndecks/deck_box_host.h) and card_faces.h; the keys' focus
+// and the deck box's view are named, not included.
 #pragma once
 
 #include <array>
@@ -9,6 +13,7 @@
 #include <string_view>
 
 #include "../framework/framework.h"
+#include "../owndecks/deck_box_host.h"
 #include "card_faces.h"
 
 class KeyFocus;
@@ -22,9 +27,7 @@ extern int DebugMode;           // 1: frame-rate counter and state lines on stdo
 // Puts the globals back to their start values (a fresh process, for tests).
 void ResetGlobals();
 
-// Marks an omitted optional argument; also the position of a touch slot that
-// is up.
-constexpr float Omit = -3717.0f;
+// The position of a touch slot that is up.
 constexpr int kUpSlot = -3717;
 
 // Display-list record kinds besides image slots.
@@ -47,10 +50,8 @@ constexpr int PhasePick = 2;
 constexpr int PhaseShuffle = 3;
 constexpr int PhaseAddPair = 4;
 
-// Image slots.
-constexpr int ImgDeck = 1;
+// Image slots (with the deck box's, deck_box_host.h).
 constexpr int ImgHeart = 2;
-constexpr int ImgPick = 5;
 constexpr int ImgBackground = 6;
 constexpr int ImgCursor = 7;  // loaded when first shown, not by the loader
 constexpr int ImgBadges = 80;
@@ -60,11 +61,10 @@ constexpr int ImgStudioLogo = 93;
 constexpr int ImgDpad = 94;
 constexpr int ImgButtons = 95;
 constexpr int ImgParts = 96;
-constexpr int ImgIcons = 97;
 constexpr int ImgLogo = 98;
 constexpr int ImgMenu = 99;
 
-// Sound slots.
+// Sound slots (with the deck box's).
 constexpr int SfxComboGoal = 1;
 constexpr int SfxCorrect = 3;
 constexpr int SfxRoundLost = 4;
@@ -75,8 +75,6 @@ constexpr int SfxBoardTurn = 10;
 constexpr int SfxTurnFirst = 11;  // 11 to 16: card turning variants
 constexpr int SfxWrong = 17;
 constexpr int SfxBadge = 95;
-constexpr int SfxClick = 98;
-constexpr int SfxDialog = 99;
 
 // Logical keys asked of PlayKey.
 constexpr int PlayUp = 0;
@@ -90,8 +88,11 @@ constexpr int PlayAction2 = 11;
 constexpr int PlayAction3 = 12;
 constexpr int PlayAction4 = 13;
 constexpr int PlayBack = 99;
-// The pad's Back button, which a field of typing reads on its own.
+// The pad's Back button, which also answers a field of typing; its shoulder
+// buttons, which step the keys' focus as Tab does.
 constexpr int KeyPadBack = KeyJoy0Button0 + 7;
+constexpr int KeyPadLeftShoulder = KeyJoy0Button0 + 4;
+constexpr int KeyPadRightShoulder = KeyJoy0Button0 + 5;
 
 // The main menu's four small buttons, in the focus ring's Tab order.
 constexpr int FocusOff = 0;
@@ -107,19 +108,6 @@ constexpr int PauseSelResume = 0;
 constexpr int PauseSelSound = 1;
 constexpr int PauseSelDeck = 2;
 
-// The selection ring's size around an icon drawn at size 2.
-constexpr float kRingSize = 2.5f;
-
-// The deck box: eight decks in rows of four.
-constexpr int kDeckCount = 8;
-constexpr int kDecksPerRow = 4;
-
-// Where a button stands this tick, in virtual units, and the size of the
-// focus ring that fits it.
-struct Spot {
-    float x = 0, y = 0;
-    float ring = 0;
-};
 
 // Board planes.
 constexpr int PlaneValue = 0;
@@ -128,7 +116,9 @@ constexpr int PlaneFlipStep = 500;
 constexpr int PlaneOffsetY = 750;
 constexpr int PlaneOffsetX = 1000;
 
-class MyApp : public App {
+// The deck box's view (owndecks/) draws and reads the game through
+// DeckBoxHost, which the game implements.
+class MyApp : public App, public DeckBoxHost {
 public:
     MyApp();
     ~MyApp() override;
@@ -141,32 +131,32 @@ public:
 
     AssetReach ReachImg(const std::string& name);  // the file LoadImg would read
     int LoadImg(int slot, const std::string& name, int frameWidth, int frameHeight,
-                int frameCount, int flags);
+                int frameCount, int flags) override;
     int Reload();
     int Load();
     int Save();
     int PlayKey(int code);
-    int ResetDraw();
+    int ResetDraw() override;
     int CLS2D(float r = Omit, float g = Omit, float b = Omit, float a = Omit);
-    int SetSize(float x, float y = Omit);
-    int DrawImg(int slot, float x, float y, float frame);
+    int SetSize(float x, float y = Omit) override;
+    int DrawImg(int slot, float x, float y, float frame) override;
     int Alpha(float a);
-    int SetCol(float r, float g, float b, float a = Omit);
-    int Rect(float x, float y, float w, float h);
-    int Button(int slot, float x, float y, int frame);
-    int PlaySFX(int slot, float rate, float volume, float pan);
+    int SetCol(float r, float g, float b, float a = Omit) override;
+    int Rect(float x, float y, float w, float h) override;
+    int Button(int slot, float x, float y, int frame) override;
+    int PlaySFX(int slot, float rate, float volume, float pan) override;
     std::string rstr(int value, int width, const std::string& pad);
     int Text(float x, float y, std::u16string_view text, float alignX, float alignY);
-    int Text(float x, float y, std::string_view text, float alignX, float alignY);
-    int Menu();
+    int Text(float x, float y, std::string_view text, float alignX, float alignY) override;
+    int Menu();        // MenuScreen, the keys, MenuCorners
     int LoadMenu();
     int Oval(float x, float y, float w, float h);
     int WaitStart(int loading);
-    int MouseIn_Centered(float x, float y, float w, float h);
+    int MouseIn_Centered(float x, float y, float w, float h) override;
     int GiveBadge(int badge);
-    int SetRot(float angle);
-    int Game();
-    int PauseMenu();
+    int SetRot(float angle) override;
+    int Game();        // PlayTable, the cursor's keys, BoardPass, its cursor, PlayAfterBoard
+    int PauseMenu();   // the panel's steps, each entry's keys after it
     int InGame();
     int LoadGame();
     std::string MyNth();
@@ -187,7 +177,18 @@ public:
     int PauseOnFocusLoss();  // each tick: the window's focus went since the last
     int TakeKey(int code);   // 1 once per press: KeyLatch applied
     int BackClosesBoxes();   // the one place Back closes a box
-    int DrawRing(float x, float y, float size);
+    int DrawRing(float x, float y, float size) override;
+
+    // ---- steps of the screens, which the tick runs with the keys between ----
+    int MenuScreen();
+    int MenuCorners();
+    float PauseSlide();                      // the veil and the slide; where the panel stands
+    int PausePanel(float y);
+    int PauseEntry(int sel, float y);        // resume, quit or sound: its button and ring
+    int PauseDeckButton();
+    int PlayTable(int& x0, int& y0);         // background, tint, the board fitted; its origin
+    int BoardPass(int x0, int y0, int keyPick);  // 1 when every card is settled
+    int PlayAfterBoard(int settled);
 
     // ---- helpers of game/ ----
     int FitBoard();                          // BoardW, BoardH for this tick
@@ -206,6 +207,10 @@ public:
 
     // ---- helpers of menus/ and persist/ ----
     int ToggleSound();
+    int StepDifficulty(int step);            // the keys' arrows, within the three
+    int StartSelectedGame();
+    int ResumeGame();                        // the pause panel slides out
+    int QuitGame();
     Spot MenuButtonAt(int button) const;     // FocusSound to FocusCredits
     int PressMenuButton(int button);         // 1 when its guard let it act
     int SelectPauseEntry(int sel, float rate);
@@ -216,6 +221,28 @@ public:
     std::string DeckSheet();                 // slot 1's file for the deck in play
     int LoadDeckSheet(bool reload);          // 0: the loader waits for it
     bool OwnDeckTint(float& r, float& g, float& b, float& a) const;  // false: a built-in deck
+    int LoadDeckSheetIfAsked();              // slot 1 again where the deck box's view asks
+
+    // ---- the deck box's host (present/deck_box_host.cpp) ----
+    float ScreenW() const override;
+    float ScreenH() const override;
+    int ArtLevel() const override;
+    float DrawSize() const override;
+    void GlyphSize(float& w, float& h) const override;
+    bool HasImage(int slot) const override;
+    void PutImage(int slot, ImageRef image) override;
+    void DropImage(int slot) override;
+    bool Pressing() const override;
+    bool PressTaken() const override;
+    void TakePress() override;
+    bool TouchAt(int i, float& x, float& y) const override;
+    void TakeKeyPress() override;
+    bool BoxOpen() const override;
+    void OpenBox() override;
+    void CloseBox() override;
+    bool InMenu() const override;
+    bool AssetsLoading() const override;
+    int FillDeck() override;
 
     // Fields, in the order of the state record.
     int Mode = 0;
