@@ -192,19 +192,21 @@ test('a change the game makes while a tab stores is stored after it', async () =
   await makeDeck(a, 0);
   await saved(a);
   // The game remembers a choice while the records are being written.
-  await a.evaluate(() => {
+  // It names the deck by its identity.
+  const chosen = await a.evaluate(() => Module.velkinDecks.decks()[0].id + '\n');
+  await a.evaluate((chosen) => {
     const way = Module.velkinDecks;
     const real = way.exchange;
     way.exchange = function (...args) {
       way.exchange = real;
       const writing = real.apply(this, args);
-      FS.writeFile('/decks/.chosen', 'My pictures 1\n');
+      FS.writeFile('/decks/.chosen', chosen);
       way.save();
       return writing;
     };
     FS.writeFile('/decks/.chosen', '\n');
     way.save();
-  });
+  }, chosen);
   await saved(a);
   const stored = await a.evaluate(() => new Promise((resolve) => {
     indexedDB.open('/decks', 21).onsuccess = (e) => {
@@ -212,7 +214,7 @@ test('a change the game makes while a tab stores is stored after it', async () =
       req.onsuccess = () => resolve(req.result && new TextDecoder().decode(req.result.contents));
     };
   }));
-  assert.equal(stored, 'My pictures 1\n');
+  assert.equal(stored, chosen);
   await context.close();
 });
 
