@@ -287,6 +287,14 @@ EMSCRIPTEN_KEEPALIVE const char* velkin_deck_folder(const char* id) {
     return out.c_str();
 }
 
+// Tab sync: the deck this tab made in the folder `from`, which another tab
+// took meanwhile, moves to `to` with `suffix` added to its name. 1 when it
+// moved.
+EMSCRIPTEN_KEEPALIVE int velkin_deck_settle(const char* from, const char* to, const char* suffix) {
+    OwnDecks* own = Own();
+    return own && from && to && suffix && own->Library().Settle(from, to, suffix).ok ? 1 : 0;
+}
+
 // The name the player gave the deck `id`.
 EMSCRIPTEN_KEEPALIVE void velkin_deck_rename(const char* id, const char* name) {
     if (OwnDecks* own = Own(); own && id && name) own->Rename(id, name);

@@ -203,6 +203,12 @@ RenameResult DeckLibrary::Rename(const std::string& id, const std::string& name)
     return result;
 }
 
+RenameResult DeckLibrary::Settle(const std::string& folderName, const std::string& to, const std::string& suffix) {
+    RenameResult result = MoveDeckFolder(folder_, folderName, to, suffix);
+    Refresh();
+    return result;
+}
+
 RemoveResult DeckLibrary::Remove(const std::string& id) {
     const std::string folder = FolderOf(id);
     RemoveResult result;

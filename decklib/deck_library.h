@@ -84,6 +84,10 @@ public:
     bool Replace(const std::string& oldId, const std::string& newId, const std::string& name);
     // ---- names ----
     RenameResult Rename(const std::string& id, const std::string& name);
+    // A deck made here under a folder name that another copy of the game
+    // sharing the storage (a browser's other tab) took meanwhile: moved to
+    // the folder `to`, `suffix` added to its name, so that both are kept.
+    RenameResult Settle(const std::string& folderName, const std::string& to, const std::string& suffix);
 
     // ---- making a deck ----
     bool Busy() const { return busy_; }

@@ -278,6 +278,12 @@ std::vector<DeckInfo> ListDecks(const std::string& decksFolder) {
 
 namespace {
 
+std::string Chosen(const std::string& decksFolder) {
+    std::string chosen = ReadStateFile(decksFolder + "/" + kChoiceFileName);
+    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
+    return chosen;
+}
+
 bool PlainFolderName(const std::string& folderName) {
     return !folderName.empty() && folderName[0] != '.' && folderName.find('/') == std::string::npos;
 }
@@ -366,6 +372,29 @@ RenameResult RenameDeckFolder(const std::string& decksFolder, const std::string&
     return result;
 }
 
+RenameResult MoveDeckFolder(const std::string& decksFolder, const std::string& from, const std::string& to,
+                            const std::string& suffix) {
+    RenameResult result;
+    const std::string folder = decksFolder + "/" + to;
+    if (!PlainFolderName(from) || !PlainFolderName(to) || !IsFolder(decksFolder + "/" + from) || Exists(folder)) {
+        result.problem = "the deck is gone";
+        return result;
+    }
+    if (::rename((decksFolder + "/" + from).c_str(), folder.c_str()) != 0) {
+        result.problem = "cannot move it: " + ErrnoText();
+        return result;
+    }
+    // A choice an older game remembered by the folder's name follows it.
+    if (Chosen(decksFolder) == from)
+        WriteStateFileAtomically(decksFolder + "/" + kChoiceFileName, DeckIdentity(folder) + "\n");
+    const DeckInfo info = LoadDeckInfo(folder);
+    if (info.name.empty()) {  // a broken deck: moved, its name unread
+        result.ok = true;
+        return result;
+    }
+    return RenameDeckFolder(decksFolder, to, info.name + suffix);
+}
+
 RenameResult RenameDeck(const std::string& decksFolder, const std::string& name, const std::string& wanted) {
     const std::string folder = DeckNamed(ListDecks(decksFolder), name);
     if (folder.empty()) {
@@ -409,12 +438,6 @@ namespace {
 
 std::string Journal(const std::string& staged, const std::string& newFolder, const DeckReplacement& old) {
     return staged + "\n" + newFolder + "\n" + old.folder + "\n" + old.identity + "\n" + old.name + "\n";
-}
-
-std::string Chosen(const std::string& decksFolder) {
-    std::string chosen = ReadStateFile(decksFolder + "/" + kChoiceFileName);
-    while (!chosen.empty() && (chosen.back() == '\n' || chosen.back() == '\r')) chosen.pop_back();
-    return chosen;
 }
 
 // The steps after the new deck is in place, each of which may be done

@@ -99,6 +99,11 @@ struct RenameResult {
 // whole.
 RenameResult RenameDeckFolder(const std::string& decksFolder, const std::string& folderName,
                               const std::string& wanted);
+// Moves the deck in decksFolder/`from` to `to`, a folder name no deck has,
+// and adds `suffix` to its name: the way two tabs that made decks under one
+// folder name keep both. Its identity, and so a choice of it, stays.
+RenameResult MoveDeckFolder(const std::string& decksFolder, const std::string& from, const std::string& to,
+                            const std::string& suffix);
 // The terminal's way: the deck found as RemoveDeck finds it.
 RenameResult RenameDeck(const std::string& decksFolder, const std::string& name, const std::string& wanted);
 

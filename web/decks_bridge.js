@@ -318,8 +318,9 @@ mergeInto(LibraryManager.library, {
 
     // A deck this tab made under a folder name another tab has stored
     // meanwhile (both took "My pictures 1") moves to the first free
-    // "NAME (2)", "NAME (3)"..., its name with it, and the remembered choice
-    // follows it. How many moved.
+    // "NAME (2)", "NAME (3)"..., its name with it, through the game's deck
+    // library; the remembered choice names it by its identity, which stays.
+    // How many moved.
     settleNames: function (here, known, stored) {
       var root = velkinDecks.root;
       var top = function (path) { return path.slice(root.length + 1).split('/')[0]; };
@@ -336,24 +337,16 @@ mergeInto(LibraryManager.library, {
         var n = 2;
         while (taken.has(name + ' (' + n + ')')) ++n;
         var suffix = ' (' + n + ')';
-        try {
-          FS.rename(path, path + suffix);
+        var from = allocateUTF8(name), to = allocateUTF8(name + suffix), end = allocateUTF8(suffix);
+        if (_velkin_deck_settle(from, to, end)) {
           taken.add(name + suffix);
           ++moved;
-          var manifest = path + suffix + '/deck.txt';
-          var text = FS.readFile(manifest, { encoding: 'utf8' });
-          FS.writeFile(manifest, text.replace(/^name (.*)$/m, function (line) { return line + suffix; }));
-          ['.chosen', 'chosen'].forEach(function (choice) {
-            var file = root + '/' + choice;
-            try {
-              if (FS.readFile(file, { encoding: 'utf8' }) === name + '\n') FS.writeFile(file, name + suffix + '\n');
-            } catch (e) {
-              // No such file.
-            }
-          });
-        } catch (e) {
-          console.warn('A deck of your own could not be renamed: ' + e);
+        } else {
+          console.warn('A deck of your own could not be renamed: ' + name);
         }
+        _free(from);
+        _free(to);
+        _free(end);
       });
       return moved;
     },
