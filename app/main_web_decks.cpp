@@ -32,13 +32,6 @@
 
 // web/decks_bridge.js
 extern "C" {
-void velkin_decks_mount(const char* folder);
-void velkin_decks_save();
-// Opens the page's picture picker; browsers allow it shortly after a tap.
-void velkin_decks_pick();
-// Asks for a deck's new name in the page's own dialog; the answer comes
-// back through velkin_deck_rename.
-void velkin_decks_rename(const char* id, const char* name);
 // Deflates `size` bytes (copied at once) with the browser's own compressor,
 // off the game's thread; the stream comes back through velkin_deck_deflated
 // with `token`.
@@ -59,26 +52,20 @@ void velkin_share_entry(const char* name, const std::uint8_t* bytes, std::size_t
 int velkin_share_end(const char* fileName, const char* deckName);
 // The thumbnail of the deck file velkin_deck_file_peek looked at.
 void velkin_deck_file_thumbnail(const std::uint8_t* bytes, std::size_t size);
-// The deck maker's PNG writer (decklib/stb_impl.c).
-extern int stbi_write_png_compression_level;
-extern int stbi_write_force_png_filter;
 }
 
 namespace {
 
-constexpr const char* kDecksFolder = "/decks";
 // Far above what the page hands over (it shrinks pictures to about the
 // largest card's size); a bound on what one call may ask to copy.
 constexpr int kMaxSide = 16384;
-
-MyApp* g_app = nullptr;
 
 // Deflations under way, by token; one whose deck was given up meanwhile is
 // still answered, to nobody.
 std::map<int, std::shared_ptr<Deflation>> g_deflations;
 int g_nextToken = 0;
 
-OwnDecks* Own() { return g_app ? g_app->Own.get() : nullptr; }
+OwnDecks* Own() { return OwnDecksApp() ? OwnDecksApp()->Own.get() : nullptr; }
 
 // Pixels handed over as a Picture; empty when they are not what they claim.
 Picture PictureFrom(const std::uint8_t* rgba, std::size_t length, int width, int height, const char* label) {
@@ -112,6 +99,16 @@ public:
 private:
     const std::string& path_;
 };
+
+// The game may take a deck file now: it stands in its menu, makes no deck
+// and asks nothing about another deck file.
+bool FreeForDeckFile() {
+    OwnDecks* own = Own();
+    const MyApp* app = OwnDecksApp();
+    return own && app->Mode == ModeMenu && app->Loading == 0 && own->CanMake() && !own->SameDeckAsked();
+}
+
+}  // namespace
 
 // A deck file the page put in memory, read and checked.
 DeckFileRead ReadPageDeckFile(const std::string& path) {
@@ -154,44 +151,13 @@ std::string ShareDeckFile(const std::string& folder) {
     }
 }
 
-// The game may take a deck file now: it stands in its menu, makes no deck
-// and asks nothing about another deck file.
-bool FreeForDeckFile() {
-    OwnDecks* own = Own();
-    return own && g_app->Mode == ModeMenu && g_app->Loading == 0 && own->CanMake() && !own->SameDeckAsked();
-}
-
-}  // namespace
-
-void StartOwnDecks(MyApp& app, const std::string& dataRoot) {
-    stbi_write_force_png_filter = 4;
-    stbi_write_png_compression_level = 5;
-    velkin_decks_mount(kDecksFolder);
-    app.Own = std::make_unique<OwnDecks>(app, kDecksFolder, dataRoot, nullptr);
-    app.Own->writeInSteps = true;
-    app.Own->stepBudgetMs = 6;  // of a frame's 16
-    app.Own->deflateElsewhere = [](std::vector<std::uint8_t> bytes, std::shared_ptr<Deflation> into) {
-        const int token = ++g_nextToken;
-        g_deflations[token] = std::move(into);
-        velkin_decks_deflate(bytes.data(), bytes.size(), token);
-    };
-    app.Own->changed = [] { velkin_decks_save(); };
-    app.Own->pickPictures = [] { velkin_decks_pick(); };
-    app.Own->renameDeck = [](const std::string& id, const std::string& name) {
-        velkin_decks_rename(id.c_str(), name.c_str());
-    };
-    app.Own->readDeckFile = ReadPageDeckFile;
-    // Without the zip library nothing could be sent: no share mark.
-    if (velkin_zip_ready()) app.Own->shareDeck = ShareDeckFile;
-    g_app = &app;
+void DeflateOnPage(std::vector<std::uint8_t> bytes, std::shared_ptr<Deflation> into) {
+    const int token = ++g_nextToken;
+    g_deflations[token] = std::move(into);
+    velkin_decks_deflate(bytes.data(), bytes.size(), token);
 }
 
 extern "C" {
-
-// The stored decks are in the folder now.
-EMSCRIPTEN_KEEPALIVE void velkin_decks_ready() {
-    if (OwnDecks* own = Own()) own->Reload();
-}
 
 // The size the page may shrink a picture to, as width * 65536 + height: the
 // centred crop of this shape must stay at least this big.
@@ -336,7 +302,7 @@ EMSCRIPTEN_KEEPALIVE int velkin_deck_file_asked() {
 EMSCRIPTEN_KEEPALIVE void velkin_deck_file_open(const char* path) {
     if (OwnDecks* own = Own(); own && path) {
         own->OpenDeckFile(path);
-        g_app->LoadDeckSheetIfAsked();
+        OwnDecksApp()->LoadDeckSheetIfAsked();
     }
 }
 

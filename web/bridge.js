@@ -98,6 +98,9 @@ mergeInto(LibraryManager.library, {
   // benchmark.
   velkin_page_settled: function () {
     if (window.performance && performance.mark) performance.mark('velkin-menu');
+    // Now the deck code may come, taking nothing from the start
+    // (web/later_wasm.js).
+    if (Module['velkinLoadLater']) Module['velkinLoadLater']();
   },
 
   velkin_page_ready: function () {

@@ -44,7 +44,8 @@
     return scripts.get(name);
   }
   function loadDecks() {
-    const done = Promise.all(kDeckScripts.map(script));
+    // The wasm's deck code too (web/later_wasm.js).
+    const done = Promise.all([...kDeckScripts.map(script), Module.velkinLoadLater()]);
     done.catch((e) => console.warn(`Decks of your own cannot be made now: ${e.message}`));
     return done;
   }

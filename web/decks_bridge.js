@@ -69,13 +69,35 @@ mergeInto(LibraryManager.library, {
     saving: false,
     again: false,   // asked to save while saving
 
+    // The game is told the stored decks are in the folder; where there are
+    // any, once the wasm's deck code is in place (web/later_wasm.js), which
+    // the game's reading of them may need. Then `after`, if given.
+    tellReady: function (after) {
+      var names = [];
+      try {
+        names = FS.readdir(velkinDecks.root).filter(function (n) { return n !== '.' && n !== '..'; });
+      } catch (e) {
+        // no folder: nothing to wait for
+      }
+      function tell() {
+        _velkin_decks_ready();
+        if (after) after();
+      }
+      if (!names.length) {
+        tell();
+        return;
+      }
+      Module['velkinLoadLater']().then(tell, tell);
+    },
+
     mount: function (root) {
       velkinDecks.root = root;
       velkinDecks.known = new Map();
       function ready() {
-        _velkin_decks_ready();
-        velkinDecks.ready = true;
-        if (Module['onDecksReady']) Module['onDecksReady']();
+        velkinDecks.tellReady(function () {
+          velkinDecks.ready = true;
+          if (Module['onDecksReady']) Module['onDecksReady']();
+        });
       }
       try {
         FS.mkdir(root);
@@ -249,7 +271,7 @@ mergeInto(LibraryManager.library, {
           });
           velkinDecks.known = next;
           if (mine.length || gone.length) velkinDecks.tell();
-          if (!first && (taken.length || drop.length || renamed)) _velkin_decks_ready();
+          if (!first && (taken.length || drop.length || renamed)) velkinDecks.tellReady();
         });
       });
     },

@@ -76,6 +76,8 @@ test('the loading line shows until the game runs, then the menu', async () => {
 
   const s = await probe();
   assert.equal(s.audio, 'suspended', 'no sound may start before the player does anything');
+  // The menu needs none of the wasm's deck code, which comes after it.
+  assert.equal(await page.evaluate(() => Module.velkinLaterBlocking()), 0, 'the start waited for the deck code');
   const stats = await pictureStats(page, await screenshot(page, 'menu'));
   assert.equal(stats.width, 640);
   // The menu's pictures, not a blank or one-colour screen.

@@ -118,6 +118,8 @@ test('pictures chosen on the page become a deck that is played, and kept offline
     (t) => inMenu(t) && t.ownDecks === 2 && t.ownChosen === 0);
   assert.equal(s.notice, '');
   await tools.expectOwnFaces(p, 'own-deck-offline');
+  // The stored decks came in with the wasm's deck code in place, kept offline.
+  assert.equal(await p.evaluate(() => Module.velkinLaterBlocking()), 0, 'the game waited for the deck code');
   await context.close();
 });
 
