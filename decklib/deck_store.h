@@ -2,8 +2,10 @@
 // deck inside the decks folder, holding the three card sheets and three
 // thumbnails under the loader's names (Deck.png, Deck-hd.png, Deck-hd2.png,
 // Pick.png, Pick-hd.png, Pick-hd2.png), a small manifest, deck.txt, and its
-// identity, deck.id. A deck folder appears whole or not at all: it is written under a hidden temporary
-// name, synced, then renamed. Plain POSIX calls; no window.
+// identity, deck.id. A deck folder appears whole or not at all: it is
+// written under a hidden temporary name, synced, then renamed. Plain POSIX
+// calls; no window. The listing is in deck_store.cpp, one deck's folder
+// read in deck_read.cpp, and what changes the decks in deck_writes.cpp.
 #pragma once
 
 #include <cstdint>
@@ -123,8 +125,6 @@ std::string DeckIdentity(const std::string& deckFolder);
 // The one worked out from its folder's name and faces, kept or not.
 std::string WorkedOutIdentity(const std::string& deckFolder);
 std::string MadeHereId(const std::string& folderName, const std::vector<std::uint8_t>& largestSheet);
-// Writes `deck`'s identity into its folder, whole or not at all.
-bool KeepDeckId(const DeckInfo& deck);
 // The largest sheet's file name: "Deck-hd2.png" for kSheetName.
 std::string LargestName(const char* sheet);
 
@@ -170,3 +170,9 @@ bool ReplaceDeckFolder(const std::string& decksFolder, const std::string& newFol
 // deck that never appeared is dropped and the old one stays; one that did
 // takes the old one's place.
 void FinishReplacing(const std::string& decksFolder);
+// The journal of a replacement cut short: ".replacing", the new deck's
+// hidden folder ("" once it is in place), the new deck's folder, the old
+// one's, the identity and the name, a line each.
+constexpr const char* kReplacingJournal = ".replacing";
+// FinishReplacing's work, once it has seen a journal.
+void CarryOnReplacing(const std::string& decksFolder);

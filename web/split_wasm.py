@@ -78,6 +78,15 @@ def symbols(nm, objects, which):
     return {line for line in out.splitlines() if line and not line.endswith(':')}
 
 
+def strong_functions(nm, objects):
+    """Demangled names of the functions the objects define for all to call:
+    neither templates nor inline functions (weak) nor their own (local)."""
+    out = subprocess.run([nm, '--defined-only', '--demangle'] + objects,
+                         check=True, capture_output=True, text=True).stdout
+    return {parts[2] for parts in (line.split(' ', 2) for line in out.splitlines())
+            if len(parts) == 3 and parts[1] == 'T'}
+
+
 def direct_calls(wasm_dis, path):
     """Each function's direct callees, by binaryen's names."""
     text = subprocess.run([wasm_dis, path], check=True, capture_output=True, text=True).stdout
@@ -114,7 +123,12 @@ def main():
     # The optimiser folds functions of the same code into one, which may
     # keep a later name: a call the first part makes to a later function it
     # never named is one of those, and stays with it, with all it calls.
+    # Folded are copies of library code (templates, inline and file-local
+    # functions); a call to a later function of the deck code's own is one
+    # the optimiser inlined into the first part, which runs only once decks
+    # are made, and goes to the later part as any named call does.
     named = {binaryen_name(n) for n in symbols(args.nm, first_objects, '--undefined-only')}
+    named |= {binaryen_name(n) for n in strong_functions(args.nm, args.objects.split(';'))}
     calls = direct_calls(args.wasm_dis, orig)
     kept = [callee for caller, callees in calls.items() if caller not in split
             for callee in callees if callee in split and callee not in named]
@@ -122,7 +136,7 @@ def main():
         name = kept.pop()
         if name in split:
             split.discard(name)
-            kept.extend(c for c in calls.get(name, ()) if c in split)
+            kept.extend(c for c in calls.get(name, ()) if c in split and c not in named)
     if not split:
         sys.exit(f'split_wasm.py: nothing to split in {orig} (no function names?)')
     listing = args.orig_to + '.later.txt'

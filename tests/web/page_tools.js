@@ -113,7 +113,12 @@ function holdAudio(p) {
 function watch(p, problems) {
   p.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
   p.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  p.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
+  p.on('requestfailed', (r) => {
+    // The wasm's later part is fetched as the menu stands: a reload then
+    // cuts its fetch short, which the next start makes again.
+    if (/\/velkin\.deferred\.wasm$/.test(r.url()) && r.failure()?.errorText === 'net::ERR_ABORTED') return;
+    problems.push(`request failed: ${r.url()}`);
+  });
 }
 
 async function probe(p) {
