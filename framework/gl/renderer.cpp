@@ -245,6 +245,12 @@ bool GlRenderer::Init(Proc (*getProc)(const char*)) {
     Shutdown();
     s_ = std::make_unique<State>();
     Gl& gl = s_->gl;
+#ifdef __EMSCRIPTEN__
+    // The browser build links the calls it makes, so that the page's script
+    // holds those alone rather than all of WebGL's.
+    (void)getProc;
+#define VELKIN_GL_LOAD(type, name) gl.name = &gl##name;
+#else
 #define VELKIN_GL_LOAD(type, name)                                                      \
     gl.name = reinterpret_cast<type>(getProc("gl" #name));                              \
     if (!gl.name) {                                                                     \
@@ -252,6 +258,7 @@ bool GlRenderer::Init(Proc (*getProc)(const char*)) {
         s_.reset();                                                                     \
         return false;                                                                   \
     }
+#endif
     VELKIN_GL_FUNCTIONS(VELKIN_GL_LOAD)
 #undef VELKIN_GL_LOAD
 

@@ -22,8 +22,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Loads the GL entry points through `getProc` and builds the shader, the
-    // buffers and the white texture. False (with one line on stderr) when the
+    // Loads the GL entry points through `getProc` (the browser build links
+    // them, and takes none) and builds the shader, the buffers and the white
+    // texture. False (with one line on stderr) when the
     // context lacks what we need.
     using Proc = void (*)();
     bool Init(Proc (*getProc)(const char*));

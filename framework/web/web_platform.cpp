@@ -85,10 +85,6 @@ EM_BOOL OnBlurEvent(int, const EmscriptenFocusEvent*, void* user) {
     return EM_FALSE;
 }
 
-void (*GlProc(const char* name))() {
-    return reinterpret_cast<void (*)()>(emscripten_webgl_get_proc_address(name));
-}
-
 }  // namespace
 
 WebPlatform::~WebPlatform() {
@@ -112,7 +108,7 @@ bool WebPlatform::Open(const char* canvas) {
         std::fprintf(stderr, "This browser has no WebGL 2: the game cannot be shown.\n");
         return false;
     }
-    if (!renderer_.Init(GlProc)) return false;
+    if (!renderer_.Init(nullptr)) return false;  // linked, not looked up
     renderer_.SetUploadErrorChecks(false);
     FitCanvas();
 
