@@ -61,6 +61,12 @@ public:
     void Wait() override {}
 };
 
+// A replacement cut short is finished before the decks are read; nearly
+// always there is none.
+void FinishCutShort(const std::string& folder) {
+    if (ReplacingCutShort(folder)) FinishReplacing(folder);
+}
+
 }  // namespace
 
 // The browser build has neither threads nor exceptions: its jobs run at once.
@@ -79,7 +85,7 @@ DeckLibrary::DeckLibrary(std::string folder, Importer importer, std::unique_ptr<
 DeckLibrary::~DeckLibrary() { Cancel(); }
 
 void DeckLibrary::Refresh() {
-    FinishReplacing(folder_);
+    FinishCutShort(folder_);
     decks_.clear();
     for (DeckInfo& deck : ListDecks(folder_))
         if (deck.ok) decks_.push_back(std::move(deck));
@@ -92,7 +98,7 @@ void DeckLibrary::Refresh() {
 }
 
 std::vector<DeckInfo> DeckLibrary::ListAll() const {
-    FinishReplacing(folder_);
+    FinishCutShort(folder_);
     return ListDecks(folder_);
 }
 
@@ -144,7 +150,7 @@ int DeckLibrary::Find(const std::string& id) const {
 void DeckLibrary::Start() {
     rememberedGone_.clear();
     // A replacement cut short moves the choice with it: finished first.
-    FinishReplacing(folder_);
+    FinishCutShort(folder_);
     std::string remembered = Trimmed(ReadStateFile(folder_ + "/" + kChoiceFile));
     const std::string old = folder_ + "/" + kOldChoiceFile;
     const bool oldFile = IsPlainFile(old);

@@ -1,7 +1,7 @@
 // One deck's folder read: its manifest, its identity, its name among the
-// others (see deck_store.h). Apart from the listing (deck_store.cpp), which
-// the page's start runs on a folder still empty, as the page fetches this
-// part of the game only once there are decks.
+// others (see deck_store.h). Apart from the listing, as the page fetches
+// this code only once there are decks: its start lists a folder still
+// empty.
 #include <sys/stat.h>
 
 #include <algorithm>

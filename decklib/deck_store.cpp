@@ -54,10 +54,9 @@ std::string DeckNamed(const std::vector<DeckInfo>& decks, const std::string& nam
 
 std::string NoDeckNamed(const std::string& name) { return "no deck named \"" + CleanName(name) + "\""; }
 
-void FinishReplacing(const std::string& decksFolder) {
-    // Nearly always there is none to finish: a look, without the writing code.
+bool ReplacingCutShort(const std::string& decksFolder) {
+    // Its temporary file too: one cut short while it was written.
     struct stat st;
     const std::string journal = decksFolder + "/" + kReplacingJournal;
-    if (::lstat(journal.c_str(), &st) == 0 || ::lstat((journal + ".tmp").c_str(), &st) == 0)
-        CarryOnReplacing(decksFolder);
+    return ::lstat(journal.c_str(), &st) == 0 || ::lstat((journal + ".tmp").c_str(), &st) == 0;
 }

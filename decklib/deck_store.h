@@ -174,5 +174,7 @@ void FinishReplacing(const std::string& decksFolder);
 // hidden folder ("" once it is in place), the new deck's folder, the old
 // one's, the identity and the name, a line each.
 constexpr const char* kReplacingJournal = ".replacing";
-// FinishReplacing's work, once it has seen a journal.
-void CarryOnReplacing(const std::string& decksFolder);
+// Whether a replacement was cut short, so that FinishReplacing has work to
+// do: a look for its journal, without the code that finishes one (which
+// the page fetches only once decks change).
+bool ReplacingCutShort(const std::string& decksFolder);

@@ -1,8 +1,7 @@
 // The decks folder changed: decks written whole, removed, renamed, moved
 // and put in another's place, each so that a kill at any moment leaves
-// every deck whole (see deck_store.h). Apart from the reading of decks
-// (deck_store.cpp) as the page fetches this part of the game only once
-// decks change.
+// every deck whole (see deck_store.h). Apart from the listing, as the page
+// fetches this code only once decks change.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -242,7 +241,7 @@ void CompleteReplacing(const std::string& decksFolder, const std::string& newFol
 
 }  // namespace
 
-void CarryOnReplacing(const std::string& decksFolder) {
+void FinishReplacing(const std::string& decksFolder) {
     const std::string text = ReadStateFile(decksFolder + "/" + kReplacingJournal);
     if (text.empty()) {
         ::unlink((decksFolder + "/" + kReplacingJournal + ".tmp").c_str());  // cut short while it was written
