@@ -4,6 +4,7 @@
 // restart beside the decks, not in the saved state; removing it by keys
 // asks first and goes back to the saved built-in deck; a remembered deck
 // that is gone falls back once, saying so; drops during play are left.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/deck_commands.h"
 #include "decklib/deck_travel.h"
@@ -31,8 +34,8 @@ OwnDecks::Importer FileImporter() {
 }
 
 // A folder of `count` small, different pictures, named in order.
-std::string PictureFolder(const TempDir& dir, const std::string& name, int count) {
-    const std::string folder = dir / name;
+std::string PictureFolder(const std::string& dir, const std::string& name, int count) {
+    const std::string folder = dir + "/" + name;
     fs::create_directories(folder);
     for (int i = 0; i < count; ++i)
         WriteFile(folder + "/" + std::to_string(10 + i) + ".png", MakePng(NoisePhoto(90, 120, 7 + i)));
@@ -118,7 +121,7 @@ TEST(OwnDecks, WithNoneMadeTheGameRecordsTheSame) {
 
 TEST(OwnDecks, ADropBecomesADeckThatIsChosenAndKeptAcrossARestart) {
     TempDir home, pictures;
-    const std::string folder = PictureFolder(pictures, "Holiday", 3);
+    const std::string folder = PictureFolder(pictures.path(), "Holiday", 3);
     std::string state;
     {
         OwnGame g(home);
@@ -177,7 +180,7 @@ TEST(OwnDecks, ADroppedSpreadsheetBecomesADeckOfWordPairsWhoseFacesBAreLoadedWhe
 TEST(OwnDecks, RemovingByKeysAsksFirstThenGoesBackToTheBuiltInDeck) {
     TempDir home, pictures;
     OwnGame g(home);
-    g.h.hl.drops = {PictureFolder(pictures, "Pets", 2)};
+    g.h.hl.drops = {PictureFolder(pictures.path(), "Pets", 2)};
     g.h.Tick();
     ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
     g.own().Choose(0);
@@ -238,7 +241,7 @@ TEST(OwnDecks, ADeckFileOfADeckHereAsksToKeepBothOrReplaceIt) {
         shared.push_back(result.path);
         return result.ok ? "Shared." : result.problem;
     };
-    g.h.hl.drops = {PictureFolder(files, "Pets", 2)};
+    g.h.hl.drops = {PictureFolder(files.path(), "Pets", 2)};
     g.h.Tick();
     ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
     g.own().Choose(0);
@@ -320,7 +323,7 @@ TEST(OwnDecks, ADeckFileIsReadOnceFromItsQuestionToItsDeck) {
         ++reads;
         return PeekDeckFile(path);
     };
-    g.h.hl.drops = {PictureFolder(files, "Pets", 2)};
+    g.h.hl.drops = {PictureFolder(files.path(), "Pets", 2)};
     g.h.Tick();
     ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
     const std::string file = files / "Pets.velkdeck";
@@ -348,7 +351,7 @@ TEST(OwnDecks, ADeckPutInAnotherDecksPlaceTakesItsNameIdentityAndPlaceInPlay) {
     TempDir home, files;
     OwnGame g(home);
     for (const char* name : {"Old", "New"}) {
-        g.h.hl.drops = {PictureFolder(files, name, 2)};
+        g.h.hl.drops = {PictureFolder(files.path(), name, 2)};
         g.h.Tick();
         ASSERT_TRUE(g.AwaitNotice("New deck")) << g.own().Notice();
     }
@@ -389,6 +392,11 @@ struct Way {
     virtual void Rename(const std::string& name, const std::string& to) = 0;
     virtual void Remove(const std::string& name) = 0;
     virtual void Export(const std::string& name, const std::string& file) = 0;
+    // A deck file of a deck that is here put in its place (what was said),
+    // and a deck chosen for play: the game's own; the terminal has no way
+    // to, and is not asked.
+    virtual std::string Replace(const std::string&) { return ""; }
+    virtual void Choose(const std::string&) {}
 };
 
 struct BoxWay : Way {
@@ -420,6 +428,18 @@ struct BoxWay : Way {
         exportTo = file;
         g.own().ShareDeck(At(name));
     }
+    std::string Replace(const std::string& path) override {
+        g.h.hl.drops = {path};
+        g.h.Tick();
+        EXPECT_TRUE(g.own().SameDeckAsked());
+        g.h.Tap(KeyArrowLeft);  // "Replace"
+        g.h.Tap(KeySpace);
+        g.h.Tick(2);
+        const std::string said = g.own().Notice();
+        g.h.Tap(KeyEscape);
+        return said;
+    }
+    void Choose(const std::string& name) override { g.own().Choose(At(name)); }
     OwnGame g;
     std::string exportTo;
 };
@@ -466,47 +486,95 @@ struct TerminalWay : Way {
     DeckPlaces places;
 };
 
+// The story every way into the decks is put through, a step at a time.
+// Inputs are named within the story's folder of files (StoryFiles), decks
+// by the names they show. The page is put through it too, from the steps
+// as TheDesktopsStoryForThePage writes them.
+struct Step {
+    enum Op { Add, Rename, Remove, Replace, Choose, Export } op;
+    const char* what;
+    std::string input;  // Add, Replace
+    std::string deck;   // Rename, Remove, Choose, Export
+    std::string to;     // Rename
+    std::string said;   // the start of what it says, where that is sure
+};
+const std::vector<Step>& TheStory() {
+    static const std::vector<Step> story = {
+        {Step::Add, "add pictures", "Pets", "", "", "New deck \"Pets\""},
+        {Step::Add, "add pairs", "Words", "", "", "New deck \"Words\""},
+        {Step::Add, "add a deck file", "Garden.velkdeck", "", "", "New deck \"Garden\""},
+        {Step::Add, "the same picture folder again", "Pets", "", "", "New deck \"Pets (2)\""},
+        {Step::Rename, "rename", "", "Pets (2)", "Été", ""},
+        {Step::Remove, "remove", "", "Pets", "", ""},
+        // The deck file's deck is Garden grown by a picture and named anew:
+        // in Garden's place, it keeps Garden's name.
+        {Step::Replace, "replace", "Garden again.velkdeck", "", "", "The deck \"Garden\" is replaced"},
+        {Step::Choose, "choose", "", "Garden", "", ""},
+        {Step::Export, "export", "", "Garden", "", ""},
+    };
+    return story;
+}
+const char* OpName(Step::Op op) {
+    static const char* const names[] = {"add", "rename", "remove", "replace", "choose", "export"};
+    return names[op];
+}
+
+// The story's files in `files`: a folder of pictures, a folder of pictures
+// with the pairs they make (pairs.csv: a picture with a picture, a picture
+// with its word), and a deck made elsewhere, as a deck file and as a later
+// deck file of the same deck.
+void StoryFiles(const std::string& files) {
+    PictureFolder(files, "Pets", 3);
+    const std::string pairs = PictureFolder(files, "Words", 3);
+    const std::string csv = "10.png;12.png\n11.png;dog\n";
+    ASSERT_TRUE(WriteFile(pairs + "/pairs.csv", Bytes(csv.begin(), csv.end())));
+    TempDir elsewhere;
+    DeckRequest request;
+    request.decksFolder = elsewhere / "decks";
+    request.dataRoot = SourcePath("data/");
+    request.name = "Garden";
+    const DeckReport made = MakeDeck({NoisePhoto(90, 120, 40), NoisePhoto(90, 120, 41)}, request);
+    ASSERT_TRUE(made.ok);
+    ASSERT_TRUE(ExportDeckFile(made.folder, files + "/Garden.velkdeck").ok);
+    request.name = "Garden in spring";
+    request.replaces = {"Garden", made.id, "Garden in spring"};
+    const DeckReport again = MakeDeck({NoisePhoto(90, 120, 40), NoisePhoto(90, 120, 41), NoisePhoto(90, 120, 42)}, request);
+    ASSERT_TRUE(again.ok && again.replaced);
+    ASSERT_TRUE(ExportDeckFile(again.folder, files + "/Garden again.velkdeck").ok);
+}
+
+// One step through one way; `exportTo` is where a deck sent on is written.
+void Play(Way& w, const Step& step, const std::string& files, const std::string& exportTo) {
+    std::string said;
+    switch (step.op) {
+        case Step::Add: said = w.Add(files + "/" + step.input); break;
+        case Step::Rename: w.Rename(step.deck, step.to); break;
+        case Step::Remove: w.Remove(step.deck); break;
+        case Step::Replace: said = w.Replace(files + "/" + step.input); break;
+        case Step::Choose: w.Choose(step.deck); break;
+        case Step::Export: w.Export(step.deck, exportTo); break;
+    }
+    if (!step.said.empty()) {
+        EXPECT_NE(said.find(step.said), std::string::npos) << said;
+    }
+}
+
 // The deck box and the terminal make, name, remove and send on decks the
 // same way, because both go through the deck library: after each step of
 // the same story, the decks folders hold the same files, byte for byte,
 // and the deck files sent on are the same bytes.
 TEST(DeckWays, TheDeckBoxAndTheTerminalLeaveTheSameDecks) {
     TempDir files;
-    const std::string pictures = PictureFolder(files, "Pets", 3);
-    const std::string pairs = PictureFolder(files, "Words", 2);
-    WriteFile(pairs + "/pairs.csv", Bytes{'1', '0', '.', 'p', 'n', 'g', ';', 'c', 'a', 't', '\n',
-                                          '1', '1', '.', 'p', 'n', 'g', ';', 'd', 'o', 'g', '\n'});
-    // A deck file made elsewhere.
-    const std::string deckFile = files / "Garden.velkdeck";
-    {
-        TempDir elsewhere;
-        DeckRequest request;
-        request.decksFolder = elsewhere / "decks";
-        request.dataRoot = SourcePath("data/");
-        request.name = "Garden";
-        const DeckReport made = MakeDeck({NoisePhoto(90, 120, 40), NoisePhoto(90, 120, 41)}, request);
-        ASSERT_TRUE(made.ok);
-        ASSERT_TRUE(ExportDeckFile(made.folder, deckFile).ok);
-    }
+    StoryFiles(files.path());
+    ASSERT_FALSE(HasFatalFailure());
     TempDir boxHome, terminalHome;
     BoxWay box(boxHome);
     TerminalWay terminal(terminalHome);
-    struct Step {
-        const char* what;
-        std::function<void(Way&, const std::string& out)> run;
-    } steps[] = {
-        {"add pictures", [&](Way& w, const std::string&) { EXPECT_NE(w.Add(pictures).find("New deck \"Pets\""), std::string::npos); }},
-        {"add pairs", [&](Way& w, const std::string&) { EXPECT_NE(w.Add(pairs).find("New deck \"Words\""), std::string::npos); }},
-        {"add a deck file", [&](Way& w, const std::string&) { EXPECT_NE(w.Add(deckFile).find("New deck \"Garden\""), std::string::npos); }},
-        {"the same picture folder again", [&](Way& w, const std::string&) { w.Add(pictures); }},
-        {"rename", [&](Way& w, const std::string&) { w.Rename("Pets (2)", "Été"); }},
-        {"remove", [&](Way& w, const std::string&) { w.Remove("Pets"); }},
-        {"export", [&](Way& w, const std::string& out) { w.Export("Garden", out); }},
-    };
-    for (const Step& step : steps) {
+    for (const Step& step : TheStory()) {
+        if (step.op == Step::Replace || step.op == Step::Choose) continue;  // the terminal has no way to
         SCOPED_TRACE(step.what);
-        step.run(box, files / "box.velkdeck");
-        step.run(terminal, files / "terminal.velkdeck");
+        Play(box, step, files.path(), files / "box.velkdeck");
+        Play(terminal, step, files.path(), files / "terminal.velkdeck");
         EXPECT_TRUE(DecksTree(boxHome / "decks") == DecksTree(terminalHome / "decks")) << "the folders differ";
     }
     // The story did happen: a renamed deck keeps its folder, the removed one is gone.
@@ -517,6 +585,52 @@ TEST(DeckWays, TheDeckBoxAndTheTerminalLeaveTheSameDecks) {
     EXPECT_EQ(tree.count("Pets/deck.txt"), 0u);
     EXPECT_EQ(tree.count("Garden/deck.id"), 1u);
     EXPECT_EQ(ReadFile(files / "box.velkdeck"), ReadFile(files / "terminal.velkdeck"));
+}
+
+// The page reaches the same deck library through its own bridge: the
+// browser tests (tests/web/deck_ways_test.js) put it through the whole
+// story and compare its decks folder with the desktop's. Written where
+// VELKIN_DECK_WAYS says: the story's files, steps.json (the steps, each
+// with the folder the desktop's decks were copied to after it, and which
+// of its decks have an identity worked out here), and export.velkdeck,
+// the deck file sent on. Without the variable the story is still told,
+// for the deck box's own steps.
+TEST(DeckWays, TheDesktopsStoryForThePage) {
+    TempDir scratch;
+    const char* given = std::getenv("VELKIN_DECK_WAYS");
+    const std::string out = given && *given ? given : scratch / "ways";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    StoryFiles(out);
+    ASSERT_FALSE(HasFatalFailure());
+    TempDir home;
+    BoxWay box(home);
+    nlohmann::json steps = nlohmann::json::array();
+    int n = 0;
+    for (const Step& step : TheStory()) {
+        SCOPED_TRACE(step.what);
+        Play(box, step, out, out + "/export.velkdeck");
+        const std::string after = "after-" + std::to_string(++n);
+        nlohmann::json madeHere = nlohmann::json::array();
+        for (const DeckInfo& deck : ListDecks(home / "decks"))
+            if (DeckIdentity(deck.folder) == WorkedOutIdentity(deck.folder)) madeHere.push_back(deck.folderName);
+        for (const auto& [path, bytes] : DecksTree(home / "decks")) {
+            fs::create_directories(fs::path(out + "/" + after + "/" + path).parent_path());
+            ASSERT_TRUE(WriteFile(out + "/" + after + "/" + path, bytes));
+        }
+        steps.push_back({{"op", OpName(step.op)}, {"what", step.what}, {"input", step.input}, {"deck", step.deck},
+                         {"to", step.to}, {"said", step.said}, {"after", after}, {"madeHere", madeHere}});
+    }
+    const std::string text = steps.dump(1);
+    ASSERT_TRUE(WriteFile(out + "/steps.json", Bytes(text.begin(), text.end())));
+    // The deck box's own steps did happen: Garden grew by a picture in its
+    // place, under its name, and is the deck in play.
+    ASSERT_TRUE(box.g.own().Chosen());
+    const DeckInfo& chosen = *box.g.own().Library().Chosen();
+    EXPECT_EQ(chosen.name, "Garden");
+    EXPECT_EQ(chosen.pictures, 3);
+    EXPECT_EQ(box.g.own().Count(), 3);
+    EXPECT_TRUE(fs::exists(out + "/export.velkdeck"));
 }
 
 }  // namespace

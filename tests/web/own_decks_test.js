@@ -123,30 +123,6 @@ test('pictures chosen on the page become a deck that is played, and kept offline
   await context.close();
 });
 
-// A folder dropped from a file manager, as the browser hands it over: entries
-// of a folder, read in pieces.
-function dropFolder(p, folder, children) {
-  return p.evaluate(({ folder, children }) => {
-    const entry = ({ name, b64, inside }) => (inside ? {
-      isFile: false, isDirectory: true, name,
-      createReader() {
-        const pieces = [inside.slice(0, 2).map(entry), inside.slice(2).map(entry), []];
-        return { readEntries: (ok) => ok(pieces.shift() || []) };
-      },
-    } : {
-      isFile: true, isDirectory: false, name,
-      file: (ok) => ok(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name)),
-    });
-    const drop = new Event('drop', { bubbles: true, cancelable: true });
-    drop.dataTransfer = {
-      types: ['Files'], files: [],
-      items: [{ kind: 'file', webkitGetAsEntry: () => entry({ name: folder, inside: children }) }],
-    };
-    document.getElementById('canvas').dispatchEvent(drop);
-    return drop.defaultPrevented;
-  }, { folder, children: children.map(([name, bytes]) => (bytes ? { name, b64: bytes.toString('base64') } : { name, inside: [] })) });
-}
-
 test('a dropped folder or chosen pictures make a deck under the name typed; Cancel makes none', async () => {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   const p = await context.newPage();
@@ -159,7 +135,7 @@ test('a dropped folder or chosen pictures make a deck under the name typed; Canc
   // Read in name order, numbers as numbers; hidden files left out; a folder
   // in it passed over. The folder's name is proposed.
   const text = Buffer.from('not a picture\n');
-  assert.ok(await dropFolder(p, 'Summer trip', [
+  assert.ok(await tools.dropFolder(p, 'Summer trip', [
     ['10.png', text], ['3.png', picture(300, 400, 1)], ['2.png', text], ['1.png', picture(300, 400, 0)],
     ['.hidden.png', picture(300, 400, 2)], ['sub'],
   ]));

@@ -309,6 +309,31 @@ function dropPictures(p, pngs) {
   }, pngs.map((b) => b.toString('base64')));
 }
 
+// A folder dropped from a file manager, as the browser hands it over: entries
+// of a folder, read in pieces. `children`: [name, bytes] for a file, [name]
+// for a folder in it. True when the page kept the browser from the drop.
+function dropFolder(p, folder, children) {
+  return p.evaluate(({ folder, children }) => {
+    const entry = ({ name, b64, inside }) => (inside ? {
+      isFile: false, isDirectory: true, name,
+      createReader() {
+        const pieces = [inside.slice(0, 2).map(entry), inside.slice(2).map(entry), []];
+        return { readEntries: (ok) => ok(pieces.shift() || []) };
+      },
+    } : {
+      isFile: true, isDirectory: false, name,
+      file: (ok) => ok(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name)),
+    });
+    const drop = new Event('drop', { bubbles: true, cancelable: true });
+    drop.dataTransfer = {
+      types: ['Files'], files: [],
+      items: [{ kind: 'file', webkitGetAsEntry: () => entry({ name: folder, inside: children }) }],
+    };
+    document.getElementById('canvas').dispatchEvent(drop);
+    return drop.defaultPrevented;
+  }, { folder, children: children.map(([name, bytes]) => (bytes ? { name, b64: bytes.toString('base64') } : { name, inside: [] })) });
+}
+
 // Answers the page's question for a new deck's name: `name` typed over its
 // proposal, or the proposal kept (null), or Cancel (false). The proposal.
 async function answerName(p, name = null) {
@@ -331,5 +356,5 @@ module.exports = {
   ModeMenu, ModeGame, PhasePick, ImgButtons, kFaceDown, kGrid, Plane,
   serve, listen, launch, holdAudio, watch, probe, waitFor, settle, inMenu, cssPoint, cellCentre,
   cells, resting, readyToPick, easyButton, nextCard, screenshot, pictureStats, magentaShare, expectOwnFaces, picture, dropPictures,
-  answerName,
+  dropFolder, answerName,
 };

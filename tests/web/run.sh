@@ -6,8 +6,9 @@
 # (decks of your own), editor_test.js (the page's editor of decks of
 # pairs), tabs_test.js (decks of your own kept by two tabs at once),
 # levels_test.js (the pictures' resolution levels, fetched as needed and
-# kept offline) and deck_files_test.js (decks as one file: opened, linked,
-# sent on).
+# kept offline), deck_files_test.js (decks as one file: opened, linked,
+# sent on) and deck_ways_test.js (the desktop's story of decks told
+# through the page, with the same decks after each step).
 # Exits 77, which CTest counts as skipped, when the tools cannot be had.
 # Usage: run.sh SITE_DIR DEPS_DIR
 set -euo pipefail
@@ -38,4 +39,5 @@ node "$here/editor_test.js" "$site" || status=1
 node "$here/tabs_test.js" "$site" || status=1
 node "$here/levels_test.js" "$site" || status=1
 node "$here/deck_files_test.js" "$site" || status=1
+node "$here/deck_ways_test.js" "$site" || status=1
 exit $status
