@@ -200,6 +200,21 @@ bool DeckFileBytes(const std::string& deckFolder, std::vector<std::uint8_t>& zip
     return problem.empty() && WriteDeckFile(parts.manifest, parts.entries, zip, problem);
 }
 
+// What an export answers: the file it wrote, or why there is none.
+ExportResult Shared(const std::string& path, std::size_t bytes) {
+    ExportResult out;
+    out.ok = true;
+    out.path = path;
+    out.bytes = bytes;
+    return out;
+}
+
+ExportResult NotShared(const std::string& problem) {
+    ExportResult out;
+    out.problem = "The deck cannot be shared: " + problem + ".";
+    return out;
+}
+
 }  // namespace
 
 DeckFileRead PeekDeckFile(const std::string& path) {
@@ -221,32 +236,18 @@ DeckReport ImportDeckFile(const std::string& path, DeckRequest request) {
 }
 
 ExportResult ExportDeckFile(const std::string& deckFolder, const std::string& path) {
-    ExportResult out;
     std::vector<std::uint8_t> zip;
     std::string problem;
     if (DeckFileBytes(deckFolder, zip, problem)) WriteWhole(path, zip, true, problem);
-    if (!problem.empty()) {
-        out.problem = "The deck cannot be shared: " + problem + ".";
-        return out;
-    }
-    out.ok = true;
-    out.path = path;
-    out.bytes = zip.size();
-    return out;
+    if (!problem.empty()) return NotShared(problem);
+    return Shared(path, zip.size());
 }
 
 ExportResult ExportDeckInto(const std::string& deckFolder, const std::string& folder) {
-    ExportResult out;
-    if (!MakeFolders(folder)) {
-        out.problem = "The deck cannot be shared: the folder " + folder + " cannot be made.";
-        return out;
-    }
+    if (!MakeFolders(folder)) return NotShared("the folder " + folder + " cannot be made");
     std::vector<std::uint8_t> zip;
     std::string problem;
-    if (!DeckFileBytes(deckFolder, zip, problem)) {
-        out.problem = "The deck cannot be shared: " + problem + ".";
-        return out;
-    }
+    if (!DeckFileBytes(deckFolder, zip, problem)) return NotShared(problem);
     // Under the deck's name, numbered where that is taken: never over a
     // file that is there.
     const std::string base = SafeFolderName(LoadDeckInfo(deckFolder).name);
@@ -255,16 +256,10 @@ ExportResult ExportDeckInto(const std::string& deckFolder, const std::string& fo
             folder + "/" + base + (n == 1 ? "" : " (" + std::to_string(n) + ")") + kDeckFileExtension;
         struct stat st;
         if (::lstat(path.c_str(), &st) == 0) continue;
-        if (WriteWhole(path, zip, false, problem)) {
-            out.ok = true;
-            out.path = path;
-            out.bytes = zip.size();
-            return out;
-        }
+        if (WriteWhole(path, zip, false, problem)) return Shared(path, zip.size());
         if (errno != EEXIST) break;
     }
     if (problem.empty())
         problem = "the folder " + folder + " holds " + std::to_string(kMaxShareNumber) + " files of that name already";
-    out.problem = "The deck cannot be shared: " + problem + ".";
-    return out;
+    return NotShared(problem);
 }

@@ -19,6 +19,16 @@ bool Inside(float px, float py, float x, float y, float w, float h) {
     return px >= x && px < x + w && py >= y && py < y + h;
 }
 
+// A mark's plate: a box of its colour, `halfW` by `halfH` units either side
+// of (x, y) at scale `s`, in a thin light frame; left white for what goes on it.
+void Plate(DeckBoxHost& host, float x, float y, int halfW, int halfH, float s, float r, float g, float b) {
+    host.SetCol(255, 255, 255, 0.9f);
+    host.Rect(x - (halfW + 1) * s, y - (halfH + 1) * s, 2 * (halfW + 1) * s, 2 * (halfH + 1) * s);
+    host.SetCol(r, g, b, 1);
+    host.Rect(x - halfW * s, y - halfH * s, 2 * halfW * s, 2 * halfH * s);
+    host.SetCol(255, 255, 255, 1);
+}
+
 }  // namespace
 
 OwnPanel LayOutOwnPanel(float W, float H, int items) {
@@ -142,22 +152,14 @@ PanelPress DrawOwnPanel(DeckBoxHost& host, NamePictures& names, const OwnPanel& 
         if (host.Button(ImgIcons, at.x + kRemoveDX * s, at.y + kMarkDY * s, kIconCross)) press.remove = item;
         host.ResetDraw();
         const float tagX = at.x + kTagDX * s, tagY = at.y + kMarkDY * s;
-        host.SetCol(255, 255, 255, 0.9f);
-        host.Rect(tagX - 12 * s, tagY - 7 * s, 24 * s, 14 * s);
-        host.SetCol(30, 40, 90, 1);
-        host.Rect(tagX - 11 * s, tagY - 6 * s, 22 * s, 12 * s);
-        host.SetCol(255, 255, 255, 1);
+        Plate(host, tagX, tagY, 11, 6, s, 30, 40, 90);
         host.SetSize(s);
         host.Text(tagX, tagY - 4 * s, "Aa", 1, 0);
         if (host.MouseIn_Centered(tagX, tagY, 26 * s, 18 * s)) press.rename = item;
         if (canShare) {
             // An arrow out of a tray: send the deck on.
             const float shareX = at.x + kRemoveDX * s, shareY = at.y + kShareDY * s;
-            host.SetCol(255, 255, 255, 0.9f);
-            host.Rect(shareX - 9 * s, shareY - 9 * s, 18 * s, 18 * s);
-            host.SetCol(20, 110, 70, 1);
-            host.Rect(shareX - 8 * s, shareY - 8 * s, 16 * s, 16 * s);
-            host.SetCol(255, 255, 255, 1);
+            Plate(host, shareX, shareY, 8, 8, s, 20, 110, 70);
             host.Rect(shareX - 6 * s, shareY + 4 * s, 12 * s, 2 * s);  // the tray
             host.Rect(shareX - 6 * s, shareY + 1 * s, 2 * s, 3 * s);
             host.Rect(shareX + 4 * s, shareY + 1 * s, 2 * s, 3 * s);

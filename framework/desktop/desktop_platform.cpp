@@ -220,11 +220,7 @@ void DesktopPlatform::PumpEvents() {
     // The file chooser's answer comes over D-Bus, through GLib's main context.
     if (chooser_) chooser_->Pump();
     PollJoystick();
-    double now = Now();
-    if (now >= nextAudioPoll_) {
-        audio_.Poll();
-        nextAudioPoll_ = now + 1.0;
-    }
+    PollAudioNowAndThen();
 }
 
 void DesktopPlatform::WaitEvents() {

@@ -1,8 +1,9 @@
 // The desktop backend: a GLFW 3.3 window with an OpenGL 3.3 core context,
-// keyboard, mouse and joystick 0 input, the clock, the state file (in the
-// working folder or the player's own, files/paths.h), and the sound channels
-// (al/) and drawing (gl/) it pairs with. One window, one joystick, no real touch
-// screens (touch slot 0 is the left mouse button at the cursor).
+// its keyboard, mouse and joystick 0 events, the clock and the state file (in
+// the working folder or the player's own, files/paths.h). The renderer, the
+// sound channels and the key state are the ones the web backend has too
+// (windowed_platform.h). One window, one joystick, no real touch screens
+// (touch slot 0 is the left mouse button at the cursor).
 #pragma once
 
 #include <functional>
@@ -11,16 +12,14 @@
 #include <string>
 #include <utility>
 
-#include "../al/channels.h"
 #include "../files/paths.h"
-#include "../gl/gl_platform.h"
-#include "../input/input_state.h"
 #include "../platform.h"
+#include "../windowed_platform.h"
 
 struct GLFWwindow;
 class FileChooser;
 
-class DesktopPlatform : public GlPlatform {
+class DesktopPlatform : public WindowedPlatform {
 public:
     DesktopPlatform();
     ~DesktopPlatform() override;
@@ -61,33 +60,16 @@ public:
     int DeviceWidth() override { return fbWidth_; }
     int DeviceHeight() override { return fbHeight_; }
 
-    void BeginUpdate() override { input_.BeginUpdate(); }
-    void EndUpdate() override { input_.EndUpdate(); }
-
     float MouseX() override;
     float MouseY() override;
-    int KeyDown(int code) override { return input_.KeyDown(code); }
     float TouchX(int index) override { return index == 0 ? MouseX() : 0.0f; }
     float TouchY(int index) override { return index == 0 ? MouseY() : 0.0f; }
-    float JoyX(int index) override { return input_.JoyX(index); }
-    float JoyY(int index) override { return input_.JoyY(index); }
 
-    // The drawing calls between the two go straight to the renderer (gl_platform.h).
+    // The drawing calls between the two go straight to the renderer (windowed_platform.h).
     void BeginFrame() override;
     void EndFrame() override;
 
-    SoundRef LoadSound(const std::string& path) override { return audio_.LoadSound(path); }
     ImageRef TextImage(const std::string& utf8, int pixels, int maxWidth) override;
-
-    void StopChannel(int channel) override { audio_.Stop(channel); }
-    void PlaySound(const Sound& sound, int channel, int flags) override {
-        audio_.Play(sound, channel, flags);
-    }
-    void SetChannelRate(int channel, float rate) override { audio_.SetRate(channel, rate); }
-    void SetChannelVolume(int channel, float volume) override { audio_.SetVolume(channel, volume); }
-    void SetChannelPan(int channel, float pan) override { audio_.SetPan(channel, pan); }
-    void PauseAudio() override { audio_.Pause(); }
-    void ResumeAudio() override { audio_.Resume(); }
 
     bool SaveState(const std::string& state) override;
     std::string LoadState() override;
@@ -111,8 +93,6 @@ private:
 
     GLFWwindow* window_ = nullptr;
     bool partialShow_ = false;  // the window can show a box of the back buffer
-    AlAudio audio_;
-    InputState input_;
     bool minimized_ = false;
     int focusLosses_ = 0;
     std::vector<std::string> drops_;
@@ -123,7 +103,6 @@ private:
     double cursorX_ = 0, cursorY_ = 0;  // window units
     // Where the window was before F11 made it fill its monitor.
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
-    double nextAudioPoll_ = 0;
     StatePlace state_;
     std::unique_ptr<FileChooser> chooser_;  // made on first use
     std::function<void()> noChooser_;

@@ -32,7 +32,6 @@ void* velkin_text_line(const char* text, int pixels, int maxWidth);
 namespace {
 
 constexpr int kDomLocationRight = 2;  // KeyboardEvent.location of the right-hand key
-constexpr double kAudioPollSeconds = 1.0;
 
 WebPlatform* From(void* user) { return static_cast<WebPlatform*>(user); }
 
@@ -137,11 +136,7 @@ double WebPlatform::Now() { return emscripten_get_now() / 1000.0; }
 void WebPlatform::PumpEvents() {
     FitCanvas();
     PollGamepad();
-    double now = Now();
-    if (now >= nextAudioPoll_) {
-        audio_.Poll();
-        nextAudioPoll_ = now + kAudioPollSeconds;
-    }
+    PollAudioNowAndThen();
 }
 
 void WebPlatform::FitCanvas() {

@@ -1,8 +1,9 @@
 // The web backend: a WebGL 2 canvas that fills the page at the screen's own
-// pixel density, keyboard, mouse, touch and gamepad 0 input, the browser's
-// clock, the state string in the page's local storage, the data folder's
-// picture levels as the page fetches them, and the renderer (gl/) and
-// OpenAL channels (al/) that the desktop uses too.
+// pixel density, keyboard, mouse, touch and gamepad 0 events, the browser's
+// clock, the state string in the page's local storage and the data folder's
+// picture levels as the page fetches them. The renderer, the OpenAL sound
+// channels and the key state are the ones the desktop has too
+// (windowed_platform.h).
 // The browser owns the loop: app/main_web.cpp drives Loop::Pass once per
 // animation frame. A hidden page counts as minimised. Nothing closes it
 // from inside: the loop ends with the page.
@@ -10,16 +11,13 @@
 
 #include <functional>
 #include <string>
-
-#include "../al/channels.h"
 #include <utility>
 
-#include "../gl/gl_platform.h"
-#include "../input/input_state.h"
 #include "../input/touch_slots.h"
 #include "../platform.h"
+#include "../windowed_platform.h"
 
-class WebPlatform : public GlPlatform {
+class WebPlatform : public WindowedPlatform {
 public:
     WebPlatform() = default;
     ~WebPlatform() override;
@@ -48,18 +46,12 @@ public:
     int DeviceWidth() override { return width_; }
     int DeviceHeight() override { return height_; }
 
-    void BeginUpdate() override { input_.BeginUpdate(); }
-    void EndUpdate() override { input_.EndUpdate(); }
-
     float MouseX() override { return mouseX_; }
     float MouseY() override { return mouseY_; }
-    int KeyDown(int code) override { return input_.KeyDown(code); }
     float TouchX(int index) override;
     float TouchY(int index) override;
-    float JoyX(int index) override { return input_.JoyX(index); }
-    float JoyY(int index) override { return input_.JoyY(index); }
 
-    // The drawing calls between the two go straight to the renderer (gl_platform.h).
+    // The drawing calls between the two go straight to the renderer (windowed_platform.h).
     void BeginFrame() override { renderer_.BeginFrame(width_, height_); }
     void EndFrame() override { renderer_.EndFrame(); }  // the browser shows it
 
@@ -68,16 +60,6 @@ public:
     int PictureLevels() override;
     bool PictureLevelComing(int level) override;
     AssetReach ReachFile(const std::string& path) override;
-
-    void StopChannel(int channel) override { audio_.Stop(channel); }
-    void PlaySound(const Sound& sound, int channel, int flags) override {
-        audio_.Play(sound, channel, flags);
-    }
-    void SetChannelRate(int channel, float rate) override { audio_.SetRate(channel, rate); }
-    void SetChannelVolume(int channel, float volume) override { audio_.SetVolume(channel, volume); }
-    void SetChannelPan(int channel, float pan) override { audio_.SetPan(channel, pan); }
-    void PauseAudio() override { audio_.Pause(); }
-    void ResumeAudio() override { audio_.Resume(); }
 
     bool SaveState(const std::string& state) override;
     std::string LoadState() override;
@@ -98,8 +80,6 @@ private:
     void SetTouchSlot0();
 
     std::string canvas_;
-    AlAudio audio_;
-    InputState input_;
     TouchSlots touches_;
     bool hidden_ = false;
     int focusLosses_ = 0;
@@ -108,5 +88,4 @@ private:
     double cssWidth_ = 1, cssHeight_ = 1;  // what pointer positions come in
     float mouseX_ = 0, mouseY_ = 0;        // canvas pixels
     bool mouseLeft_ = false;
-    double nextAudioPoll_ = 0;
 };
