@@ -721,7 +721,8 @@ scenario_owndeck() {
   sleep 0.3
   key space
   wait_for 5 "the deck to be removed" test ! -e "$run/decks/$name"
-  [ -s "$run/decks/.chosen" ] && fail "the removed deck is still the chosen one: $(cat "$run/decks/.chosen")"
+  # The choice is forgotten once the folder is gone, a moment later.
+  wait_for 5 "the removed deck to be chosen no more" test ! -s "$run/decks/.chosen"
   key Escape Escape space
   see game 10
   local share
