@@ -21,7 +21,6 @@ const path = require('node:path');
 const crypto = require('node:crypto');
 const zlib = require('node:zlib');
 const tools = require('./page_tools');
-const { inMenu } = tools;
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const ways = process.env.VELKIN_DECK_WAYS;
@@ -372,12 +371,7 @@ async function sendOn(p, name) {
 test('the page\'s decks are the desktop\'s after every step of the same story', async () => {
   const steps = JSON.parse(fs.readFileSync(path.join(ways, 'steps.json'), 'utf8'));
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
-  const p = await context.newPage();
-  tools.watch(p, problems);
-  await tools.holdAudio(p);
-  await p.goto(baseUrl);
-  await tools.waitFor(p, 'the menu', inMenu);
-  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
+  const p = await tools.openWithDecks(context, baseUrl, problems);
   // The page fetches a level's pictures once its screen needs them, and a
   // deck made before fills its built-in cards at a level not here from the
   // nearest one that is (decklib/deck_maker.cpp). The desktop has every

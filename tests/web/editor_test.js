@@ -33,15 +33,7 @@ after(async () => {
   if (server) server.close();
 });
 
-async function openPage(context) {
-  const p = await context.newPage();
-  tools.watch(p, problems);
-  await tools.holdAudio(p);
-  await p.goto(baseUrl);
-  await tools.waitFor(p, 'the menu', inMenu);
-  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
-  return p;
-}
+const openPage = (context) => tools.openWithDecks(context, baseUrl, problems);
 
 // The page's parts of the editor, found as a screen reader finds them.
 function editor(p) {

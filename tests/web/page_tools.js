@@ -352,9 +352,21 @@ async function answerName(p, name = null) {
   return proposal;
 }
 
+// A new page of `context` at `url`, watched into `problems`, once its menu
+// stands and the stored decks are in.
+async function openWithDecks(context, url, problems) {
+  const p = await context.newPage();
+  watch(p, problems);
+  await holdAudio(p);
+  await p.goto(url);
+  await waitFor(p, 'the menu', inMenu);
+  await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
+  return p;
+}
+
 module.exports = {
   ModeMenu, ModeGame, PhasePick, ImgButtons, kFaceDown, kGrid, Plane,
   serve, listen, launch, holdAudio, watch, probe, waitFor, settle, inMenu, cssPoint, cellCentre,
   cells, resting, readyToPick, easyButton, nextCard, screenshot, pictureStats, magentaShare, expectOwnFaces, picture, dropPictures,
-  dropFolder, answerName,
+  dropFolder, answerName, openWithDecks,
 };

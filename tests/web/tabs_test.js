@@ -40,13 +40,7 @@ async function twoTabs() {
   const context = await browser.newContext({ viewport: { width: 640, height: 480 } });
   const tabs = [];
   for (let k = 0; k < 2; ++k) {
-    const p = await context.newPage();
-    tools.watch(p, problems);
-    await tools.holdAudio(p);
-    await p.goto(baseUrl);
-    await tools.waitFor(p, 'the menu', inMenu);
-    await p.waitForFunction(() => Module.velkinDecks && Module.velkinDecks.ready);
-    tabs.push(p);
+    tabs.push(await tools.openWithDecks(context, baseUrl, problems));
   }
   return { context, tabs };
 }
