@@ -117,7 +117,8 @@ constexpr int PlaneOffsetY = 750;
 constexpr int PlaneOffsetX = 1000;
 
 // The deck box's view (owndecks/) draws and reads the game through
-// DeckBoxHost, which the game implements.
+// DeckBoxHost, which the game implements. Its calls are final here, so that
+// the game's own (thousands a tick) stay direct calls.
 class MyApp : public App, public DeckBoxHost {
 public:
     MyApp();
@@ -131,30 +132,30 @@ public:
 
     AssetReach ReachImg(const std::string& name);  // the file LoadImg would read
     int LoadImg(int slot, const std::string& name, int frameWidth, int frameHeight,
-                int frameCount, int flags) override;
+                int frameCount, int flags) final;
     int Reload();
     int Load();
     int Save();
     int PlayKey(int code);
-    int ResetDraw() override;
+    int ResetDraw() final;
     int CLS2D(float r = Omit, float g = Omit, float b = Omit, float a = Omit);
-    int SetSize(float x, float y = Omit) override;
-    int DrawImg(int slot, float x, float y, float frame) override;
+    int SetSize(float x, float y = Omit) final;
+    int DrawImg(int slot, float x, float y, float frame) final;
     int Alpha(float a);
-    int SetCol(float r, float g, float b, float a = Omit) override;
-    int Rect(float x, float y, float w, float h) override;
-    int Button(int slot, float x, float y, int frame) override;
-    int PlaySFX(int slot, float rate, float volume, float pan) override;
+    int SetCol(float r, float g, float b, float a = Omit) final;
+    int Rect(float x, float y, float w, float h) final;
+    int Button(int slot, float x, float y, int frame) final;
+    int PlaySFX(int slot, float rate, float volume, float pan) final;
     std::string rstr(int value, int width, const std::string& pad);
     int Text(float x, float y, std::u16string_view text, float alignX, float alignY);
-    int Text(float x, float y, std::string_view text, float alignX, float alignY) override;
+    int Text(float x, float y, std::string_view text, float alignX, float alignY) final;
     int Menu();        // MenuScreen, the keys, MenuCorners
     int LoadMenu();
     int Oval(float x, float y, float w, float h);
     int WaitStart(int loading);
-    int MouseIn_Centered(float x, float y, float w, float h) override;
+    int MouseIn_Centered(float x, float y, float w, float h) final;
     int GiveBadge(int badge);
-    int SetRot(float angle) override;
+    int SetRot(float angle) final;
     int Game();        // PlayTable, the cursor's keys, BoardPass, its cursor, PlayAfterBoard
     int PauseMenu();   // the panel's steps, each entry's keys after it
     int InGame();
@@ -177,7 +178,7 @@ public:
     int PauseOnFocusLoss();  // each tick: the window's focus went since the last
     int TakeKey(int code);   // 1 once per press: KeyLatch applied
     int BackClosesBoxes();   // the one place Back closes a box
-    int DrawRing(float x, float y, float size) override;
+    int DrawRing(float x, float y, float size) final;
 
     // ---- steps of the screens, which the tick runs with the keys between ----
     int MenuScreen();
@@ -224,25 +225,25 @@ public:
     int LoadDeckSheetIfAsked();              // slot 1 again where the deck box's view asks
 
     // ---- the deck box's host (present/deck_box_host.cpp) ----
-    float ScreenW() const override;
-    float ScreenH() const override;
-    int ArtLevel() const override;
-    float DrawSize() const override;
-    void GlyphSize(float& w, float& h) const override;
-    bool HasImage(int slot) const override;
-    void PutImage(int slot, ImageRef image) override;
-    void DropImage(int slot) override;
-    bool Pressing() const override;
-    bool PressTaken() const override;
-    void TakePress() override;
-    bool TouchAt(int i, float& x, float& y) const override;
-    void TakeKeyPress() override;
-    bool BoxOpen() const override;
-    void OpenBox() override;
-    void CloseBox() override;
-    bool InMenu() const override;
-    bool AssetsLoading() const override;
-    int FillDeck() override;
+    float ScreenW() const final;
+    float ScreenH() const final;
+    int ArtLevel() const final;
+    float DrawSize() const final;
+    void GlyphSize(float& w, float& h) const final;
+    bool HasImage(int slot) const final;
+    void PutImage(int slot, ImageRef image) final;
+    void DropImage(int slot) final;
+    bool Pressing() const final;
+    bool PressTaken() const final;
+    void TakePress() final;
+    bool TouchAt(int i, float& x, float& y) const final;
+    void TakeKeyPress() final;
+    bool BoxOpen() const final;
+    void OpenBox() final;
+    void CloseBox() final;
+    bool InMenu() const final;
+    bool AssetsLoading() const final;
+    int FillDeck() final;
 
     // Fields, in the order of the state record.
     int Mode = 0;
