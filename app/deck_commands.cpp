@@ -74,8 +74,10 @@ int ListCommand(const DeckPlaces& places, std::string& out) {
     }
     out += "Your decks, in " + places.decksFolder + ":\n";
     for (const DeckInfo& d : decks) {
-        if (d.ok)
-            out += "  " + d.name + ": " + std::to_string(d.pictures) + (d.pictures == 1 ? " picture\n" : " pictures\n");
+        if (d.ok)  // a deck of two faces a pair counts its pairs, as its making said
+            out += "  " + d.name + ": " + std::to_string(d.pictures) +
+                   (d.faces == 2 ? (d.pictures == 1 ? " pair\n" : " pairs\n")
+                                 : (d.pictures == 1 ? " picture\n" : " pictures\n"));
         else
             out += "  " + d.name + ": cannot be played (" + d.problem + ")\n";
     }

@@ -604,4 +604,10 @@ TEST(PairsDeck, ASpreadsheetAloneMakesAWordDeckNamedAfterIt) {
     ASSERT_TRUE(r.ok) << r.problem;
     EXPECT_EQ(Told(r), "New deck \"Vocabulary\" with 3 pairs. The other 17 cards show built-in pictures.");
     EXPECT_EQ(LoadDeckInfo(r.folder).faces, 2);
+    // The terminal lists it as it was told: by its pairs, not as pictures.
+    CommandLine list;
+    list.action = CommandLine::Action::ListDecks;
+    std::string out, err;
+    EXPECT_EQ(RunDeckCommand(list, {place.decks, SourcePath("data/")}, out, err), 0);
+    EXPECT_EQ(out, "Your decks, in " + place.decks + ":\n  Vocabulary: 3 pairs\n");
 }
